@@ -1,0 +1,34 @@
+# Warnings and sanitizers shared by every target of the project.
+function(quorax_set_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
+  if(QUORAX_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(QUORAX_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=all)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# The library of one folder, made of every source file in it, linked to the layers below.
+function(quorax_folder_library target)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARGN})
+  quorax_set_options(${target})
+endfunction()
+
+# One GoogleTest binary per test folder, made of every test source in it.
+function(quorax_folder_tests target)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARGN} quorax_test_harness GTest::gtest_main GTest::gmock)
+  quorax_set_options(${target})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30
+                       PROPERTIES ENVIRONMENT "QUORAX_SHARED=${PROJECT_SOURCE_DIR}/../shared")
+endfunction()

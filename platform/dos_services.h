@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorax {
+
+struct DosVersionNumber {
+  int major = 0;
+  int minor = 0;
+};
+
+// The operating-system services the door asks for by name.
+class DosServices {
+ public:
+  virtual ~DosServices() = default;
+
+  // The version the door checks at start; Linux reports 5.0. A major version 0 counts as 1.
+  virtual DosVersionNumber DosVersion() const = 0;
+  // The variable's value, empty when unset.
+  virtual std::string EnvironmentValue(std::string_view name) const = 0;
+  // The door's arguments joined by blanks, leading blanks removed. The letter case is kept:
+  // option tests run on an upper-cased copy, paths are opened as written.
+  virtual std::string CommandLine() const = 0;
+  // True when the file opens for reading (after the case-insensitive look-up of its name).
+  virtual bool FileExists(const std::string& path) const = 0;
+  // Runs a command through the shell, or an interactive shell for an empty one; its exit status.
+  virtual int RunShell(const std::string& command) = 0;
+};
+
+}  // namespace quorax

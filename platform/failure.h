@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace quorax {
+
+// A failing step: a numbered failure code and the location number where one is defined (else 0).
+struct Failure {
+  int16_t code = 0;
+  int16_t line = 0;
+};
+
+// Thrown by the operations that end the program; only main catches it and returns the code.
+struct DoorEnded {
+  int exitCode = 0;
+};
+
+namespace failure_code {
+inline constexpr int16_t kIllegalFunctionCall = 5;
+inline constexpr int16_t kOverflow = 6;
+inline constexpr int16_t kOutOfMemory = 7;
+inline constexpr int16_t kBadFileNumber = 52;
+inline constexpr int16_t kFileNotFound = 53;
+inline constexpr int16_t kDeviceIoError = 57;
+inline constexpr int16_t kDiskFull = 61;
+inline constexpr int16_t kInputPastEnd = 62;
+inline constexpr int16_t kBadFileName = 64;
+inline constexpr int16_t kPermissionDenied = 70;
+inline constexpr int16_t kPathFileAccessError = 75;
+inline constexpr int16_t kPathNotFound = 76;
+}  // namespace failure_code
+
+// The text shown for a failure code; "Undefined error" for codes outside the table.
+std::string_view FailureText(int16_t code);
+
+// The failure code of a system error number.
+int16_t FailureCodeFromErrno(int error);
+
+}  // namespace quorax

@@ -1,0 +1,64 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/failure.h"
+
+namespace quorax {
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+struct DirectoryCloser {
+  void operator()(DIR* directory) const { ::closedir(directory); }
+};
+
+}  // namespace
+
+std::string FindPathIgnoringCase(const std::string& path) {
+  if (path.empty() || Exists(path)) return path;
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) return path;
+  const std::unique_ptr<DIR, DirectoryCloser> entries(::opendir(directory.c_str()));
+  if (!entries) return path;
+  while (const dirent* entry = ::readdir(entries.get())) {
+    if (EqualIgnoringAsciiCase(entry->d_name, name)) {
+      return slash == std::string::npos ? std::string(entry->d_name)
+                                        : directory + entry->d_name;
+    }
+  }
+  return path;
+}
+
+int16_t FailureCodeForPath(int error, const std::string& path) {
+  if (error == ENOENT) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !Exists(path.substr(0, slash))) {
+      return failure_code::kPathNotFound;
+    }
+  }
+  return FailureCodeFromErrno(error);
+}
+
+}  // namespace quorax

@@ -1,0 +1,99 @@
+#include "platform/local_console.h"
+
+#include <algorithm>
+
+namespace quorax {
+
+uint8_t MakeAttribute(int fg, int bg) {
+  return static_cast<uint8_t>(((fg & 16) * 8) | ((bg & 15) * 16) | (fg & 15));
+}
+
+ColourPair SplitAttribute(uint8_t attribute) {
+  return {(attribute & 15) + ((attribute & 0x80) ? 16 : 0), (attribute >> 4) & 7};
+}
+
+LocalConsole::LocalConsole(ConsoleTerminal& terminal) : terminal_(terminal), ansi_(screen_) {}
+
+void LocalConsole::Present() { terminal_.Show(screen_); }
+
+void LocalConsole::LocalLocate(int row, int col, int show) {
+  screen_.MoveCursor(row, col);
+  screen_.ShowCursor(show != 0);
+  Present();
+}
+
+void LocalConsole::LocalColour(int fg, int bg) { screen_.SetAttribute(MakeAttribute(fg, bg)); }
+
+void LocalConsole::LocalPrint(std::string_view text, bool lineEnd) {
+  const int room = kScreenColumns - screen_.CursorColumn() + 1;
+  if (screen_.CursorColumn() > 1 && static_cast<int>(text.size()) > room) {
+    screen_.CarriageReturn();
+    screen_.LineFeed();
+  }
+  for (char byte : text) screen_.PutGlyph(static_cast<uint8_t>(byte));
+  if (lineEnd) {
+    screen_.CarriageReturn();
+    screen_.LineFeed();
+  }
+  Present();
+}
+
+void LocalConsole::SetTextWindow(int top, int bottom) { screen_.SetWindow(top, bottom); }
+
+void LocalConsole::ClearTextWindow() {
+  screen_.Fill(screen_.WindowTop(), 1, screen_.WindowBottom(), kScreenColumns,
+               Cell{' ', screen_.Attribute()});
+  screen_.MoveCursor(screen_.WindowTop(), 1);
+  Present();
+}
+
+int LocalConsole::LocalColumn() const { return screen_.CursorColumn(); }
+
+int LocalConsole::LocalRow() const { return screen_.CursorRow(); }
+
+void LocalConsole::ConsoleWrite(std::string_view bytes) {
+  ansi_.Write(bytes);
+  if (bytes.find('\a') != std::string_view::npos) terminal_.Bell();
+  Present();
+}
+
+void LocalConsole::LocalBell() { terminal_.Bell(); }
+
+ScreenPosition LocalConsole::LocalBackspace() {
+  int row = screen_.CursorRow();
+  int col = screen_.CursorColumn();
+  if (col > 1) {
+    --col;
+  } else if (row > 1) {
+    --row;
+    col = kScreenColumns;
+  }
+  screen_.At(row, col) = Cell{' ', screen_.Attribute()};
+  screen_.MoveCursor(row, col);
+  Present();
+  return {row, col};
+}
+
+void LocalConsole::CopyScreen(std::array<int16_t, kScreenCells>& cells, int /*page*/,
+                              int /*direct*/) const {
+  // One text page exists, and a buffer copy never races the display.
+  const auto& source = screen_.Cells();
+  std::transform(source.begin(), source.end(), cells.begin(), [](const Cell& cell) {
+    return static_cast<int16_t>(cell.character | (cell.attribute << 8));
+  });
+}
+
+std::string LocalConsole::ReadLocalKey() { return terminal_.ReadKey(); }
+
+bool LocalConsole::KeyWaiting() { return terminal_.KeyWaiting(); }
+
+void LocalConsole::PutText(int row, int col, std::string_view text, uint8_t attribute) {
+  if (row < 1 || row > kScreenRows) return;
+  for (char byte : text) {
+    if (col < 1 || col > kScreenColumns) break;
+    screen_.At(row, col++) = Cell{static_cast<uint8_t>(byte), attribute};
+  }
+  Present();
+}
+
+}  // namespace quorax

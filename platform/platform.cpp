@@ -1,0 +1,48 @@
+#include "platform/platform.h"
+
+#include <array>
+
+namespace quorax {
+
+void WaitForActivity(Platform& platform) {
+  const std::array<const WakeSource*, 2> sources{&platform.serial, &platform.console.Terminal()};
+  platform.clock.WaitUntil(platform.clock.NextWholeSecond(), sources);
+}
+
+void DelaySeconds(Platform& platform, int seconds) {
+  if (seconds <= 0) return;
+  const auto deadline = platform.clock.Now() + DelayLength(seconds);
+  while (platform.clock.Now() < deadline) platform.clock.WaitUntil(deadline, {});
+}
+
+void SleepSeconds(Platform& platform, int seconds) {
+  if (seconds <= 0) return;
+  const auto deadline = platform.clock.Now() + std::chrono::seconds(seconds);
+  const std::array<const WakeSource*, 1> keys{&platform.console.Terminal()};
+  while (platform.clock.Now() < deadline && !platform.console.KeyWaiting()) {
+    platform.clock.WaitUntil(deadline, keys);
+  }
+}
+
+namespace {
+
+// Hands the local terminal to another program for the guard's lifetime.
+class SuspendedTerminal {
+ public:
+  explicit SuspendedTerminal(ConsoleTerminal& terminal) : terminal_(terminal) { terminal_.Suspend(); }
+  ~SuspendedTerminal() { terminal_.Resume(); }
+  SuspendedTerminal(const SuspendedTerminal&) = delete;
+  SuspendedTerminal& operator=(const SuspendedTerminal&) = delete;
+
+ private:
+  ConsoleTerminal& terminal_;
+};
+
+}  // namespace
+
+int RunShell(Platform& platform, const std::string& command) {
+  const SuspendedTerminal suspended(platform.console.Terminal());
+  return platform.dos.RunShell(command);
+}
+
+}  // namespace quorax

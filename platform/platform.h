@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/dos_services.h"
+#include "platform/local_console.h"
+#include "platform/serial_port.h"
+
+namespace quorax {
+
+// Everything the door asks of the operating system, as the process or a test chose it.
+struct Platform {
+  SerialPort& serial;
+  LocalConsole& console;
+  Clock& clock;
+  DosServices& dos;
+};
+
+// Waits until a byte from the caller, a local key, or the next whole second, whichever first.
+void WaitForActivity(Platform& platform);
+
+// Waits n * 18 ticks of the 18.2 Hz clock; keys do not end it.
+void DelaySeconds(Platform& platform, int seconds);
+
+// Waits n seconds, or less when a local key is pressed (the key stays to be read).
+void SleepSeconds(Platform& platform, int seconds);
+
+// Runs a command, or an interactive shell for an empty one, with the local terminal handed
+// over for its duration; the shell's exit status.
+int RunShell(Platform& platform, const std::string& command);
+
+}  // namespace quorax

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/dos_services.h"
+
+namespace quorax::testing {
+
+// DOS services of a test: a chosen version, environment and command line; shells recorded.
+class FakeDos final : public DosServices {
+ public:
+  DosVersionNumber version{5, 0};
+  std::map<std::string, std::string, std::less<>> environment;
+  std::string commandLine;
+  std::vector<std::string> shellCommands;
+  int shellStatus = 0;
+
+  DosVersionNumber DosVersion() const override { return version; }
+  std::string EnvironmentValue(std::string_view name) const override;
+  std::string CommandLine() const override { return commandLine; }
+  bool FileExists(const std::string& path) const override;
+  int RunShell(const std::string& command) override;
+};
+
+}  // namespace quorax::testing

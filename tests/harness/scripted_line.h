@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/serial_port.h"
+#include "tests/harness/simulated_clock.h"
+
+namespace quorax::testing {
+
+// A caller's line in a test: bytes queued with the moment they arrive, every byte the door
+// sends captured, carrier dropped on cue.
+class ScriptedLine final : public SerialPort {
+ public:
+  explicit ScriptedLine(SimulatedClock& clock) : clock_(clock) {}
+
+  // Queues the caller's bytes to arrive at `at` (simulated time).
+  void Arrive(std::chrono::milliseconds at, const std::string& bytes);
+  void DropCarrierAt(std::chrono::milliseconds at) { carrierDropAt_ = at; }
+  void SetDriverAnswers(bool answers) { driverAnswers_ = answers; }
+
+  const std::string& Sent() const { return sent_; }
+  void ClearSent() { sent_.clear(); }
+  bool IsOpen() const { return open_; }
+  int16_t OpenedPort() const { return openedPort_; }
+  int16_t OpenedIrq() const { return openedIrq_; }
+  bool OpenedInDriverMode() const { return openedInDriverMode_; }
+  int OpenCount() const { return openCount_; }
+  int CloseCount() const { return closeCount_; }
+  int FlushCount() const { return flushCount_; }
+
+  int16_t Open(int16_t port, int16_t irq, bool driverMode) override;
+  void Close() override;
+  void FlushInput() override;
+  bool ByteWaiting() override;
+  uint8_t ReadByte() override;
+  void SendText(std::string_view text) override;
+  bool CarrierLost() override;
+  std::optional<std::chrono::milliseconds> NextArrival() const override;
+
+ private:
+  struct Arrival {
+    std::chrono::milliseconds at;
+    uint8_t byte;
+  };
+  bool Arrived() const;
+
+  SimulatedClock& clock_;
+  std::deque<Arrival> incoming_;
+  std::string sent_;
+  std::optional<std::chrono::milliseconds> carrierDropAt_;
+  bool driverAnswers_ = true;
+  bool open_ = false;
+  int16_t openedPort_ = 0;
+  int16_t openedIrq_ = 0;
+  bool openedInDriverMode_ = false;
+  int openCount_ = 0;
+  int closeCount_ = 0;
+  int flushCount_ = 0;
+};
+
+}  // namespace quorax::testing

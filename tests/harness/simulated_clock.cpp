@@ -1,0 +1,52 @@
+#include "tests/harness/simulated_clock.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace quorax::testing {
+
+using std::chrono::milliseconds;
+
+SimulatedClock::SimulatedClock(DateTime start)
+    : startDay_(std::chrono::year{start.year} / start.month / start.day),
+      startOfDayOffset_(std::chrono::hours(start.hour) + std::chrono::minutes(start.minute) +
+                        std::chrono::seconds(start.second)) {}
+
+milliseconds SimulatedClock::TimeSinceStartOfDay() const { return startOfDayOffset_ + now_; }
+
+std::string SimulatedClock::DateText() const {
+  const auto days = std::chrono::floor<std::chrono::days>(TimeSinceStartOfDay());
+  const std::chrono::year_month_day date{startDay_ + days};
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u-%02u-%04d", static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()), static_cast<int>(date.year()));
+  return text;
+}
+
+std::string SimulatedClock::TimeText() const {
+  const auto sinceMidnight =
+      TimeSinceStartOfDay() - std::chrono::floor<std::chrono::days>(TimeSinceStartOfDay());
+  const std::chrono::hh_mm_ss<milliseconds> time{sinceMidnight};
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(time.hours().count()),
+                static_cast<int>(time.minutes().count()),
+                static_cast<int>(time.seconds().count()));
+  return text;
+}
+
+milliseconds SimulatedClock::NextWholeSecond() const {
+  const auto next = std::chrono::floor<std::chrono::seconds>(TimeSinceStartOfDay()) +
+                    std::chrono::seconds(1);
+  return next - startOfDayOffset_;
+}
+
+void SimulatedClock::WaitUntil(milliseconds deadline, std::span<const WakeSource* const> sources) {
+  ++waitCount_;
+  milliseconds wake = deadline;
+  for (const WakeSource* source : sources) {
+    if (const auto arrival = source->NextArrival()) wake = std::min(wake, *arrival);
+  }
+  now_ = std::max(now_, wake);
+}
+
+}  // namespace quorax::testing
