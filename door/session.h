@@ -10,7 +10,7 @@ namespace quorax {
 // One call: the caller record, the framework state and the door's identity, on the platform
 // that the process or a test chose. Every framework operation takes the session.
 struct Door {
-  explicit Door(Platform& platform) : platform(platform) {}
+  explicit Door(Platform& onPlatform) : platform(onPlatform) {}
 
   Platform& platform;
   CallerInfo caller;

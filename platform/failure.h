@@ -16,6 +16,10 @@ struct DoorEnded {
   int exitCode = 0;
 };
 
+// Exit codes: the door ran and handed the call back, or it failed.
+inline constexpr int kExitDoorDone = 0;
+inline constexpr int kExitDoorFailed = 1;
+
 namespace failure_code {
 inline constexpr int16_t kIllegalFunctionCall = 5;
 inline constexpr int16_t kOverflow = 6;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "door/records.h"
+#include "platform/clock.h"
+
+namespace quorax {
+
+// The value of the decimal number a text begins with: blanks skipped, then sign, digits,
+// decimal point and exponent; it ends at the first character that cannot belong to it.
+// Text that does not begin with a number gives 0.
+double TextToNumber(std::string_view text);
+
+// TextToNumber rounded to the nearest integer, halves to the even neighbour, and held to the
+// field's range.
+int16_t TextToInt16(std::string_view text);
+int32_t TextToInt32(std::string_view text);
+
+// The text without blanks (space characters) at either end.
+std::string Trim(std::string_view text);
+std::string TrimLeft(std::string_view text);
+std::string TrimRight(std::string_view text);
+// ASCII-only case changes; code-page-437 letters stay as they are.
+std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+
+// -1 when the trimmed text equals the format's yes-text exactly, else 0.
+int16_t YesFlag(std::string_view text, std::string_view yes);
+
+// The port rule: the number after the first three characters of `portText`; 1 to 15 is the
+// port, anything else selects local mode. A text shorter than three characters cannot be
+// taken apart: Failure 5.
+void ApplyPortText(CallerInfo& caller, std::string_view portText);
+
+// Minutes after midnight of a clock text: the first two characters' number times 60 plus
+// the last two characters' number (14:32 gives 872).
+int16_t ClockTextToMinute(std::string_view clockText);
+
+// Sets LogonTime to the current time as HH:MM and LogonMinute from it.
+void SetLogonTimeToNow(CallerInfo& caller, const Clock& clock);
+
+// The number as the drop files write it: decimal, no blanks, a minus sign when negative.
+std::string NumberText(int32_t value);
+
+}  // namespace quorax

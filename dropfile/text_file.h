@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace quorax {
+
+// The first `count` lines of a text file, as the drop-file readers take them: a line ends at
+// CR (a LF after it is skipped) or at a lone LF, a Ctrl-Z ends the file, lines the file does
+// not have are empty. With `trim`, blanks are removed at both ends of every line.
+// An unreadable file throws the Failure of its system error.
+std::vector<std::string> ReadTextLines(const std::string& path, std::size_t count, bool trim);
+
+// The bytes of the whole file; an unreadable file throws the Failure of its system error.
+std::string ReadFileBytes(const std::string& path);
+
+// Replaces the file's content with the lines, each ended by CR LF. The lines go to a
+// temporary file beside it, which is flushed and renamed over the old one (over the target of
+// a symbolic link), keeping its permission bits: a failure halfway leaves the old file whole.
+// A failure throws the Failure of its system error.
+void WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
+
+}  // namespace quorax

@@ -1,0 +1,86 @@
+#include "dropfile/conversions.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/failure.h"
+
+namespace quorax {
+namespace {
+
+struct NumberCase {
+  const char* text;
+  double value;
+  int16_t rounded;
+};
+
+class TextToNumberTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(TextToNumberTest, ReadsTheLeadingDecimalNumber) {
+  EXPECT_DOUBLE_EQ(TextToNumber(GetParam().text), GetParam().value);
+  EXPECT_EQ(TextToInt16(GetParam().text), GetParam().rounded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextToNumberTest,
+                         ::testing::Values(NumberCase{"12 minutes", 12, 12},
+                                           NumberCase{"   -7", -7, -7}, NumberCase{"+3", 3, 3},
+                                           NumberCase{"2.5", 2.5, 2}, NumberCase{"3.5", 3.5, 4},
+                                           NumberCase{"-2.5", -2.5, -2},
+                                           NumberCase{"1e3", 1000, 1000},
+                                           NumberCase{"1.5E+1x", 15, 15}, NumberCase{".5", 0.5, 0},
+                                           NumberCase{"1e", 1, 1}, NumberCase{"abc", 0, 0},
+                                           NumberCase{"", 0, 0}, NumberCase{"-", 0, 0},
+                                           NumberCase{".", 0, 0}, NumberCase{"0x1A", 0, 0},
+                                           NumberCase{"99999", 99999, 32767},
+                                           NumberCase{"1e999", 0, 0}));
+
+TEST(TextToInt32, KeepsTheWiderRange) { EXPECT_EQ(TextToInt32("99999"), 99999); }
+
+TEST(YesFlag, ComparesTheTrimmedTextExactly) {
+  EXPECT_EQ(YesFlag("Y", "Y"), -1);
+  EXPECT_EQ(YesFlag("Y ", "Y"), -1);
+  EXPECT_EQ(YesFlag("y", "Y"), 0);
+  EXPECT_EQ(YesFlag("", "Y"), 0);
+}
+
+TEST(ApplyPortText, TakesPortsOneToFifteen) {
+  CallerInfo caller;
+  ApplyPortText(caller, "COM2:");
+  EXPECT_EQ(caller.ComPort, 2);
+  EXPECT_EQ(caller.LocalMode, 0);
+}
+
+TEST(ApplyPortText, OtherPortsSelectLocalMode) {
+  for (const char* text : {"COM0:", "COM16", "LOCAL"}) {
+    CallerInfo caller;
+    caller.ComPort = 3;
+    caller.BaudRate = "2400";
+    ApplyPortText(caller, text);
+    EXPECT_EQ(caller.ComPort, 0) << text;
+    EXPECT_EQ(caller.LocalMode, 1) << text;
+    EXPECT_EQ(caller.BaudRate, "LOCAL") << text;
+  }
+}
+
+TEST(ApplyPortText, ATextTooShortToTakeApartFails) {
+  CallerInfo caller;
+  try {
+    ApplyPortText(caller, "CO");
+    FAIL() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code, failure_code::kIllegalFunctionCall);
+  }
+}
+
+TEST(ClockTextToMinute, CombinesHoursAndMinutes) {
+  EXPECT_EQ(ClockTextToMinute("14:32"), 872);
+  EXPECT_EQ(ClockTextToMinute("00:00"), 0);
+  EXPECT_EQ(ClockTextToMinute(""), 0);
+}
+
+TEST(CaseChanges, TouchOnlyAsciiLetters) {
+  EXPECT_EQ(UpperCase("door.sys \x84"), "DOOR.SYS \x84");
+  EXPECT_EQ(LowerCase("JOHN \x8E"), "john \x8E");
+}
+
+}  // namespace
+}  // namespace quorax
