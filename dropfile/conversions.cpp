@@ -10,7 +10,9 @@ namespace quorax {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::size_t SkipDigits(std::string_view text, std::size_t at) {
   while (at < text.size() && IsDigit(text[at])) ++at;
@@ -68,9 +70,13 @@ double TextToNumber(std::string_view text) {
   return std::isfinite(value) ? value : 0;
 }
 
-int16_t TextToInt16(std::string_view text) { return RoundToField<int16_t>(TextToNumber(text)); }
+int16_t TextToInt16(std::string_view text) {
+  return RoundToField<int16_t>(TextToNumber(text));
+}
 
-int32_t TextToInt32(std::string_view text) { return RoundToField<int32_t>(TextToNumber(text)); }
+int32_t TextToInt32(std::string_view text) {
+  return RoundToField<int32_t>(TextToNumber(text));
+}
 
 std::string TrimLeft(std::string_view text) {
   const std::size_t start = text.find_first_not_of(' ');
@@ -82,7 +88,9 @@ std::string TrimRight(std::string_view text) {
   return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
-std::string Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
+std::string Trim(std::string_view text) {
+  return TrimRight(TrimLeft(text));
+}
 
 std::string UpperCase(std::string_view text) {
   std::string result(text);
@@ -118,7 +126,8 @@ void ApplyPortText(CallerInfo& caller, std::string_view portText) {
 
 int16_t ClockTextToMinute(std::string_view clockText) {
   const std::string_view hours = clockText.substr(0, 2);
-  const std::string_view minutes = clockText.substr(clockText.size() < 2 ? 0 : clockText.size() - 2);
+  const std::string_view minutes =
+      clockText.substr(clockText.size() < 2 ? 0 : clockText.size() - 2);
   return RoundToField<int16_t>(TextToNumber(hours) * 60 + TextToNumber(minutes));
 }
 
@@ -127,6 +136,8 @@ void SetLogonTimeToNow(CallerInfo& caller, const Clock& clock) {
   caller.LogonMinute = ClockTextToMinute(caller.LogonTime);
 }
 
-std::string NumberText(int32_t value) { return std::to_string(value); }
+std::string NumberText(int32_t value) {
+  return std::to_string(value);
+}
 
 }  // namespace quorax

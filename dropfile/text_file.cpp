@@ -106,7 +106,8 @@ void WriteTextLines(const std::string& path, const std::vector<std::string>& lin
   for (const std::string& line : lines) content += line + "\r\n";
 
   mode_t mode = 0644;
-  if (struct stat existing {}; ::stat(target.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
+  if (struct stat existing{}; ::stat(target.c_str(), &existing) == 0)
+    mode = existing.st_mode & 07777;
 
   std::string temporary = target + ".XXXXXX";
   FileDescriptor file(::mkstemp(temporary.data()));

@@ -241,7 +241,8 @@ void AnsiInterpreter::SelectGraphicRendition() {
     }
   }
   if (reverse_) std::swap(fg, bg);
-  screen_.SetAttribute(static_cast<uint8_t>((blink ? 0x80 : 0) | (bg << 4) | (bold ? 0x08 : 0) | fg));
+  screen_.SetAttribute(
+      static_cast<uint8_t>((blink ? 0x80 : 0) | (bg << 4) | (bold ? 0x08 : 0) | fg));
 }
 
 }  // namespace quorax

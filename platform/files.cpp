@@ -44,8 +44,7 @@ std::string FindPathIgnoringCase(const std::string& path) {
   if (!entries) return path;
   while (const dirent* entry = ::readdir(entries.get())) {
     if (EqualIgnoringAsciiCase(entry->d_name, name)) {
-      return slash == std::string::npos ? std::string(entry->d_name)
-                                        : directory + entry->d_name;
+      return slash == std::string::npos ? std::string(entry->d_name) : directory + entry->d_name;
     }
   }
   return path;

@@ -29,7 +29,9 @@ namespace {
 // Hands the local terminal to another program for the guard's lifetime.
 class SuspendedTerminal {
  public:
-  explicit SuspendedTerminal(ConsoleTerminal& terminal) : terminal_(terminal) { terminal_.Suspend(); }
+  explicit SuspendedTerminal(ConsoleTerminal& terminal) : terminal_(terminal) {
+    terminal_.Suspend();
+  }
   ~SuspendedTerminal() { terminal_.Resume(); }
   SuspendedTerminal(const SuspendedTerminal&) = delete;
   SuspendedTerminal& operator=(const SuspendedTerminal&) = delete;

@@ -7,7 +7,9 @@ namespace quorax {
 
 namespace {
 
-int Clamp(int value, int low, int high) { return std::clamp(value, low, high); }
+int Clamp(int value, int low, int high) {
+  return std::clamp(value, low, high);
+}
 
 int IndexOf(int row, int col) {
   assert(row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenColumns);
@@ -16,16 +18,23 @@ int IndexOf(int row, int col) {
 
 }  // namespace
 
-ScreenBuffer::ScreenBuffer() { cells_.fill(Cell{}); }
+ScreenBuffer::ScreenBuffer() {
+  cells_.fill(Cell{});
+}
 
-const Cell& ScreenBuffer::At(int row, int col) const { return cells_[IndexOf(row, col)]; }
+const Cell& ScreenBuffer::At(int row, int col) const {
+  return cells_[IndexOf(row, col)];
+}
 
-Cell& ScreenBuffer::At(int row, int col) { return cells_[IndexOf(row, col)]; }
+Cell& ScreenBuffer::At(int row, int col) {
+  return cells_[IndexOf(row, col)];
+}
 
 std::string ScreenBuffer::RowText(int row) const {
   std::string text;
   text.reserve(kScreenColumns);
-  for (int col = 1; col <= kScreenColumns; ++col) text.push_back(static_cast<char>(At(row, col).character));
+  for (int col = 1; col <= kScreenColumns; ++col)
+    text.push_back(static_cast<char>(At(row, col).character));
   return text;
 }
 

@@ -6,7 +6,9 @@ void ScriptedKeys::Press(std::chrono::milliseconds at, const std::string& key) {
   keys_.push_back({at, key});
 }
 
-bool ScriptedKeys::KeyWaiting() { return !keys_.empty() && keys_.front().at <= clock_.Now(); }
+bool ScriptedKeys::KeyWaiting() {
+  return !keys_.empty() && keys_.front().at <= clock_.Now();
+}
 
 std::string ScriptedKeys::ReadKey() {
   if (!KeyWaiting()) return {};

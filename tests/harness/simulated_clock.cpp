@@ -12,7 +12,9 @@ SimulatedClock::SimulatedClock(DateTime start)
       startOfDayOffset_(std::chrono::hours(start.hour) + std::chrono::minutes(start.minute) +
                         std::chrono::seconds(start.second)) {}
 
-milliseconds SimulatedClock::TimeSinceStartOfDay() const { return startOfDayOffset_ + now_; }
+milliseconds SimulatedClock::TimeSinceStartOfDay() const {
+  return startOfDayOffset_ + now_;
+}
 
 std::string SimulatedClock::DateText() const {
   const auto days = std::chrono::floor<std::chrono::days>(TimeSinceStartOfDay());
@@ -29,14 +31,13 @@ std::string SimulatedClock::TimeText() const {
   const std::chrono::hh_mm_ss<milliseconds> time{sinceMidnight};
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(time.hours().count()),
-                static_cast<int>(time.minutes().count()),
-                static_cast<int>(time.seconds().count()));
+                static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()));
   return text;
 }
 
 milliseconds SimulatedClock::NextWholeSecond() const {
-  const auto next = std::chrono::floor<std::chrono::seconds>(TimeSinceStartOfDay()) +
-                    std::chrono::seconds(1);
+  const auto next =
+      std::chrono::floor<std::chrono::seconds>(TimeSinceStartOfDay()) + std::chrono::seconds(1);
   return next - startOfDayOffset_;
 }
 

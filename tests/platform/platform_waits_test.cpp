@@ -1,0 +1,104 @@
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/harness/test_platform.h"
+
+namespace quorax {
+namespace {
+
+using std::chrono::milliseconds;
+using testing::DateTime;
+using testing::TestPlatform;
+
+TEST(SimulatedClock, GivesTheDateAndTimeTexts) {
+  testing::SimulatedClock clock(DateTime{1996, 3, 1, 14, 32, 5});
+  EXPECT_EQ(clock.DateText(), "03-01-1996");
+  EXPECT_EQ(clock.TimeText(), "14:32:05");
+  EXPECT_EQ(TimeOfDaySeconds(clock), 14 * 3600 + 32 * 60 + 5);
+  EXPECT_EQ(MinuteOfDay(clock), 872);
+}
+
+TEST(SimulatedClock, RollsOverMidnightIntoTheNextDate) {
+  testing::SimulatedClock clock(DateTime{1999, 12, 31, 23, 59, 59});
+  clock.Advance(milliseconds(2500));
+  EXPECT_EQ(clock.DateText(), "01-01-2000");
+  EXPECT_EQ(clock.TimeText(), "00:00:01");
+  EXPECT_EQ(TimeOfDaySeconds(clock), 1);
+}
+
+TEST(DelaySeconds, WaitsEighteenTicksASecondAndIgnoresKeys) {
+  TestPlatform test;
+  test.keys.Press(milliseconds(100), "x");
+  DelaySeconds(test.platform, 3);
+  EXPECT_EQ(test.clock.Now(), DelayLength(3));
+  EXPECT_EQ(DelayLength(1), milliseconds(988));
+  DelaySeconds(test.platform, 0);
+  EXPECT_EQ(test.clock.Now(), DelayLength(3));
+}
+
+TEST(SleepSeconds, EndsEarlyWhenALocalKeyIsPressed) {
+  TestPlatform test;
+  test.keys.Press(milliseconds(1200), "x");
+  SleepSeconds(test.platform, 4);
+  EXPECT_EQ(test.clock.Now(), milliseconds(1200));
+  EXPECT_EQ(test.console.ReadLocalKey(), "x");
+  SleepSeconds(test.platform, 2);
+  EXPECT_EQ(test.clock.Now(), milliseconds(3200));
+}
+
+TEST(WaitForActivity, WakesForTheCallerTheSysopOrTheNextSecond) {
+  TestPlatform test(DateTime{2026, 12, 22, 10, 0, 0});
+  test.line.Open(1, 0, false);
+  test.line.Arrive(milliseconds(400), "A");
+  test.keys.Press(milliseconds(1700), "k");
+
+  WaitForActivity(test.platform);
+  EXPECT_EQ(test.clock.Now(), milliseconds(400));
+  EXPECT_TRUE(test.line.ByteWaiting());
+  EXPECT_EQ(test.line.ReadByte(), 'A');
+
+  WaitForActivity(test.platform);
+  EXPECT_EQ(test.clock.Now(), milliseconds(1000));
+  WaitForActivity(test.platform);
+  EXPECT_EQ(test.clock.Now(), milliseconds(1700));
+  EXPECT_EQ(test.console.ReadLocalKey(), "k");
+  WaitForActivity(test.platform);
+  EXPECT_EQ(test.clock.Now(), milliseconds(2000));
+}
+
+TEST(ScriptedLine, CapturesSentBytesAndDropsCarrierOnCue) {
+  TestPlatform test;
+  EXPECT_FALSE(test.line.CarrierLost());
+  EXPECT_EQ(test.line.Open(2, 0, true), kDriverAnswered);
+  test.line.DropCarrierAt(milliseconds(500));
+  test.line.SendText("Hello");
+  EXPECT_EQ(test.line.Sent(), "Hello");
+  EXPECT_EQ(test.line.ReadByte(), 0);
+
+  test.clock.Advance(milliseconds(500));
+  EXPECT_TRUE(test.line.CarrierLost());
+  EXPECT_FALSE(test.line.CarrierLossNoticed());
+  test.line.SendText(" there");
+  EXPECT_EQ(test.line.Sent(), "Hello");
+  EXPECT_TRUE(test.line.CarrierLossNoticed());
+
+  test.line.Close();
+  test.line.Close();
+  EXPECT_EQ(test.line.CloseCount(), 1);
+  EXPECT_FALSE(test.line.CarrierLost());
+}
+
+TEST(ScriptedLine, FlushDiscardsOnlyWhatHasArrived) {
+  TestPlatform test;
+  test.line.Open(1, 0, false);
+  test.line.Arrive(milliseconds(0), "ab");
+  test.line.Arrive(milliseconds(900), "c");
+  test.line.FlushInput();
+  EXPECT_FALSE(test.line.ByteWaiting());
+  test.clock.Advance(milliseconds(900));
+  EXPECT_EQ(test.line.ReadByte(), 'c');
+}
+
+}  // namespace
+}  // namespace quorax
