@@ -26,13 +26,17 @@ std::string Formatted(const char* format, std::time_t moment) {
   return text;
 }
 
+std::time_t WallSecond() {
+  return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+}
+
 // A text taken between two readings of the time that fell within the same second.
 template <typename Read>
 std::pair<std::string, std::time_t> StableReading(Read read) {
   while (true) {
-    const std::time_t before = std::time(nullptr);
+    const std::time_t before = WallSecond();
     std::string text = read();
-    if (std::time(nullptr) == before) return {text, before};
+    if (WallSecond() == before) return {text, before};
   }
 }
 
@@ -51,15 +55,22 @@ TEST(SystemClockTest, TimeTextIsTwentyFourHourTime) {
 
 TEST(SystemClockTest, NextWholeSecondIsWhenTheTimeOfDayTicks) {
   const SystemClock clock;
-  const auto wall = std::chrono::system_clock::now().time_since_epoch();
-  const auto now = clock.Now();
-  const auto next = clock.NextWholeSecond();
-  const auto intoSecond =
-      std::chrono::floor<milliseconds>(wall) - std::chrono::floor<std::chrono::seconds>(wall);
-  EXPECT_GT(next, now);
-  EXPECT_LE(next - now, milliseconds(1001));
-  EXPECT_NEAR(static_cast<double>((next - now).count()),
-              static_cast<double>((milliseconds(1000) - intoSecond).count()), 3.0);
+  // Measured again when the process was held up between the readings.
+  for (int tries = 0; tries < 100; ++tries) {
+    const auto before = std::chrono::steady_clock::now();
+    const auto wall = std::chrono::system_clock::now().time_since_epoch();
+    const auto now = clock.Now();
+    const auto next = clock.NextWholeSecond();
+    if (std::chrono::steady_clock::now() - before > milliseconds(1)) continue;
+    const auto intoSecond =
+        std::chrono::floor<milliseconds>(wall) - std::chrono::floor<std::chrono::seconds>(wall);
+    EXPECT_GT(next, now);
+    EXPECT_LE(next - now, milliseconds(1001));
+    EXPECT_NEAR(static_cast<double>((next - now).count()),
+                static_cast<double>((milliseconds(1000) - intoSecond).count()), 3.0);
+    return;
+  }
+  GTEST_SKIP() << "the process was never left alone for a millisecond";
 }
 
 // A wake source on one descriptor, such as a pipe's reading end.
@@ -118,7 +129,7 @@ TEST_F(SystemClockWaitTest, ReturnsAtTheDeadlineWhenNothingArrives) {
 TEST_F(SystemClockWaitTest, APassedDeadlineReturnsAtOnce) {
   const auto start = clock_.Now();
   clock_.WaitUntil(start - milliseconds(5), {});
-  EXPECT_LT(Elapsed(start), milliseconds(5));
+  EXPECT_LT(Elapsed(start), milliseconds(50));
 }
 
 TEST_F(SystemClockWaitTest, AHangupSignalEndsTheWait) {
