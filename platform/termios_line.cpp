@@ -70,6 +70,8 @@ TermiosLine::TermiosLine(int descriptor, const termios& original, bool hasModemL
     : descriptor_(descriptor), original_(original), hasModemLines_(hasModemLines) {}
 
 TermiosLine::~TermiosLine() {
+  // With hang-up on close the kernel would lower DTR when ours is the device's last open
+  // descriptor, and the caller would be cut off while the BBS takes the call back.
   termios restored = original_;
   restored.c_cflag &= ~HUPCL;
   tcsetattr(descriptor_, TCSANOW, &restored);
