@@ -1,0 +1,68 @@
+// The processor time an idle door costs: a line open on a pseudo-terminal where the caller
+// types nothing, waited on the way the door's input loop waits, for ten real seconds.
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/posix_serial_port.h"
+#include "platform/system_clock.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr std::chrono::seconds kIdleTime{10};
+constexpr double kGoalSeconds = 0.05;
+
+double ProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The master of a new pseudo-terminal pair, with COM5 naming its slave; -1 when none.
+int OpenCallerEnd() {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
+  char slave[256];
+  if (ptsname_r(master, slave, sizeof slave) != 0) return -1;
+  setenv("COM5", slave, 1);
+  return master;
+}
+
+// The door's idle loop: look for a byte, then sleep until one comes or the second ticks.
+void WaitIdle(quorax::SystemClock& clock, quorax::PosixSerialPort& port) {
+  const std::array<const quorax::WakeSource*, 1> sources{&port};
+  const milliseconds end = clock.Now() + kIdleTime;
+  while (clock.Now() < end) {
+    if (port.ByteWaiting()) port.ReadByte();
+    clock.WaitUntil(std::min(clock.NextWholeSecond(), end), sources);
+  }
+}
+
+}  // namespace
+
+int main() {
+  const int callerEnd = OpenCallerEnd();
+  quorax::PosixSerialPort port;
+  if (callerEnd < 0 || port.Open(5, 0, false) != 0 || port.CarrierLost()) {
+    std::fprintf(stderr, "idle_wait_cpu: no pseudo-terminal line to wait on\n");
+    return 1;
+  }
+  quorax::SystemClock clock;
+  const double before = ProcessorSeconds();
+  WaitIdle(clock, port);
+  const double used = ProcessorSeconds() - before;
+  std::printf("idle_wait_cpu: %.4f s (goal < %.2f s)\n", used, kGoalSeconds);
+  port.Close();
+  close(callerEnd);
+  return 0;
+}

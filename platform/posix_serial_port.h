@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/serial_line.h"
+#include "platform/serial_port.h"
+
+namespace quorax {
+
+// The caller's line on Linux. Direct mode drives the serial device of COM n through termios;
+// driver mode takes the connection the BBS handed over on standard input and output.
+//
+// Carrier is lost when the modem's CD line drops, on end of file, an I/O error or a hang-up,
+// and once SIGHUP or SIGTERM has arrived (see hangup_signals.h). A direct open that finds no
+// usable device leaves no port open but reports carrier lost until Close, so the framework
+// ends the call the way it ends a dropped one.
+class PosixSerialPort final : public SerialPort {
+ public:
+  PosixSerialPort() = default;
+  ~PosixSerialPort() override = default;
+  PosixSerialPort(const PosixSerialPort&) = delete;
+  PosixSerialPort& operator=(const PosixSerialPort&) = delete;
+
+  // `irq` has no meaning on Linux; the kernel's driver owns the device's interrupt.
+  int16_t Open(int16_t port, int16_t irq, bool driverMode) override;
+  void Close() override;
+  void FlushInput() override;
+  bool ByteWaiting() override;
+  uint8_t ReadByte() override;
+  void SendText(std::string_view text) override;
+  bool CarrierLost() override;
+  // The receiving descriptor while the line is up, else -1.
+  int PollDescriptor() const override;
+
+ private:
+  bool Buffered() const { return readAt_ < received_.size(); }
+  void Receive();
+  void CheckSendSide();
+  bool LineLost() const;
+
+  std::unique_ptr<SerialLine> line_;
+  std::string received_;
+  std::size_t readAt_ = 0;
+  bool hungUp_ = false;
+  bool unreachable_ = false;
+};
+
+}  // namespace quorax

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+
+#include "platform/hangup_signals.h"
+#include "platform/posix_serial_port.h"
+#include "tests/platform/serial_pty.h"
+
+namespace quorax {
+namespace {
+
+using testing::PseudoTerminal;
+using testing::SameSettings;
+using testing::WaitReadable;
+
+// Runs `door` in a child process, where it may replace standard input and output without
+// disturbing the test runner's own. The child's result: 0 when every check passed, else the
+// number of the first failed check; a child that hangs is ended after a few seconds.
+int RunInChild(const std::function<int()>& door) {
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(5);
+    _exit(door());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFSIGNALED(status)) return 1000 + WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+bool StillOpen(int descriptor) {
+  return fcntl(descriptor, F_GETFD) >= 0;
+}
+
+std::string ReadPipe(int descriptor, std::size_t count) {
+  std::string text(count, '\0');
+  if (!WaitReadable(descriptor)) return {};
+  const ssize_t got = read(descriptor, text.data(), count);
+  return got > 0 ? text.substr(0, static_cast<std::size_t>(got)) : std::string();
+}
+
+int DoorOnPseudoTerminal() {
+  PseudoTerminal pty;
+  const int slave = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+  termios original{};
+  tcgetattr(slave, &original);
+  dup2(slave, STDIN_FILENO);
+  dup2(slave, STDOUT_FILENO);
+  close(slave);
+  PosixSerialPort port;
+  if (port.Open(1, 0, true) != kDriverAnswered) return 1;
+  termios during{};
+  tcgetattr(STDIN_FILENO, &during);
+  if (during.c_lflag & (ICANON | ECHO | ISIG)) return 2;
+  if (during.c_oflag & OPOST) return 3;
+  port.SendText("hi\n");
+  if (pty.Receive(3) != "hi\n") return 4;
+  pty.Type("k\r");
+  if (!WaitReadable(port.PollDescriptor()) || !port.ByteWaiting()) return 5;
+  if (port.ReadByte() != 'k' || port.ReadByte() != '\r' || port.ReadByte() != 0) return 6;
+  port.Close();
+  termios after{};
+  tcgetattr(STDIN_FILENO, &after);
+  if (!SameSettings(after, original)) return 7;
+  if (!StillOpen(STDIN_FILENO) || !StillOpen(STDOUT_FILENO)) return 8;
+  port.Open(1, 0, true);
+  pty.CloseMaster();
+  if (!port.CarrierLost() || port.ByteWaiting() || !port.CarrierLossNoticed()) return 9;
+  return 0;
+}
+
+TEST(SerialDriverTest, UsesAPseudoTerminalOnStandardInputAndOutputInRawMode) {
+  EXPECT_EQ(RunInChild(DoorOnPseudoTerminal), 0);
+}
+
+// Standard input and output on two pipes; the ends the BBS would hold.
+struct BbsPipes {
+  int toDoor = -1;
+  int fromDoor = -1;
+};
+
+BbsPipes PipesOnStandardInputAndOutput() {
+  int input[2];
+  int output[2];
+  if (pipe(input) != 0 || pipe(output) != 0) return {};
+  dup2(input[0], STDIN_FILENO);
+  dup2(output[1], STDOUT_FILENO);
+  close(input[0]);
+  close(output[1]);
+  return {input[1], output[0]};
+}
+
+int DoorOnPipesUntilEndOfFile() {
+  const BbsPipes bbs = PipesOnStandardInputAndOutput();
+  PosixSerialPort port;
+  if (port.Open(3, 0, true) != kDriverAnswered) return 1;
+  // A blocking pipe with nothing in it must not hold up the door.
+  if (port.ByteWaiting() || port.ReadByte() != 0) return 2;
+  if (write(bbs.toDoor, "z", 1) != 1 || !port.ByteWaiting() || port.ReadByte() != 'z') return 3;
+  port.SendText("out");
+  if (ReadPipe(bbs.fromDoor, 3) != "out") return 4;
+  close(bbs.toDoor);
+  if (!port.CarrierLost() || port.ByteWaiting() || !port.CarrierLossNoticed()) return 5;
+  port.Close();
+  if (!StillOpen(STDIN_FILENO) || !StillOpen(STDOUT_FILENO)) return 6;
+  return 0;
+}
+
+TEST(SerialDriverTest, EndOfFileOnStandardInputIsCarrierLoss) {
+  EXPECT_EQ(RunInChild(DoorOnPipesUntilEndOfFile), 0);
+}
+
+int DoorWhoseListenerLeaves() {
+  InstallHangupSignals();
+  const BbsPipes bbs = PipesOnStandardInputAndOutput();
+  PosixSerialPort port;
+  if (port.Open(1, 0, true) != kDriverAnswered) return 1;
+  close(bbs.fromDoor);
+  port.SendText("nobody hears this");
+  if (!port.CarrierLossNoticed() || !port.CarrierLost()) return 2;
+  return 0;
+}
+
+TEST(SerialDriverTest, SendingToAClosedOutputIsCarrierLossNotDeath) {
+  EXPECT_EQ(RunInChild(DoorWhoseListenerLeaves), 0);
+}
+
+struct UnusableCase {
+  const char* name;
+  std::function<void()> breakStandardStreams;
+};
+
+class SerialDriverUnusableTest : public ::testing::TestWithParam<UnusableCase> {};
+
+TEST_P(SerialDriverUnusableTest, DoesNotAnswer) {
+  const auto& breakStreams = GetParam().breakStandardStreams;
+  EXPECT_EQ(RunInChild([&] {
+              PipesOnStandardInputAndOutput();
+              breakStreams();
+              PosixSerialPort port;
+              if (port.Open(1, 0, true) == kDriverAnswered) return 1;
+              if (port.CarrierLost() || port.PollDescriptor() != -1) return 2;
+              return 0;
+            }),
+            0);
+}
+
+void SwapStandardStreams() {
+  const int input = dup(STDIN_FILENO);
+  dup2(STDOUT_FILENO, STDIN_FILENO);
+  dup2(input, STDOUT_FILENO);
+  close(input);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, SerialDriverUnusableTest,
+                         ::testing::Values(UnusableCase{"InputClosed", [] { close(STDIN_FILENO); }},
+                                           UnusableCase{"OutputClosed",
+                                                        [] { close(STDOUT_FILENO); }},
+                                           UnusableCase{"WrongWayRound", SwapStandardStreams}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace quorax

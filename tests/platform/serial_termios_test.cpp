@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/hangup_signals.h"
+#include "platform/posix_serial_port.h"
+#include "platform/termios_line.h"
+#include "tests/platform/serial_pty.h"
+
+namespace quorax {
+namespace {
+
+using testing::PseudoTerminal;
+using testing::SameSettings;
+using testing::WaitReadable;
+
+// Sets or removes an environment variable for one test and puts the old value back after.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnvironment() {
+    if (old_) {
+      setenv(name_.c_str(), old_->c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+struct DevicePathCase {
+  int16_t port;
+  const char* variable;
+  const char* value;
+  const char* expected;
+};
+
+class ComDevicePathTest : public ::testing::TestWithParam<DevicePathCase> {};
+
+TEST_P(ComDevicePathTest, NamesTheDeviceOfThePort) {
+  const DevicePathCase& c = GetParam();
+  const ScopedEnvironment environment(c.variable, c.value);
+  EXPECT_EQ(ComDevicePath(c.port), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, ComDevicePathTest,
+                         ::testing::Values(DevicePathCase{1, "COM1", nullptr, "/dev/ttyS0"},
+                                           DevicePathCase{2, "COM2", "/dev/ttyUSB0",
+                                                          "/dev/ttyUSB0"},
+                                           DevicePathCase{2, "COM2", "", "/dev/ttyS1"},
+                                           DevicePathCase{2, "COM3", "/dev/ttyUSB0", "/dev/ttyS1"},
+                                           DevicePathCase{15, "COM15", nullptr, "/dev/ttyS14"},
+                                           DevicePathCase{0, "COM0", "/dev/ttyUSB0", ""},
+                                           DevicePathCase{16, "COM16", "/dev/ttyUSB0", ""},
+                                           DevicePathCase{-1, "COM1", nullptr, ""}));
+
+TEST(SerialClosedTest, APortNeverOpenedDoesNothingAndHasNoCarrierLoss) {
+  PosixSerialPort port;
+  EXPECT_FALSE(port.CarrierLost());
+  EXPECT_FALSE(port.ByteWaiting());
+  EXPECT_EQ(port.ReadByte(), 0);
+  port.SendText("lost");
+  port.FlushInput();
+  EXPECT_FALSE(port.CarrierLossNoticed());
+  EXPECT_EQ(port.PollDescriptor(), -1);
+  port.Close();
+  port.Close();
+}
+
+struct UnreachableCase {
+  const char* name;
+  int16_t port;
+  const char* device;
+};
+
+class SerialUnreachableTest : public ::testing::TestWithParam<UnreachableCase> {};
+
+TEST_P(SerialUnreachableTest, ReportsCarrierLostUntilClosed) {
+  const ScopedEnvironment environment("COM5", GetParam().device);
+  PosixSerialPort port;
+  EXPECT_EQ(port.Open(GetParam().port, 0, false), 0);
+  EXPECT_TRUE(port.CarrierLost());
+  EXPECT_EQ(port.PollDescriptor(), -1);
+  EXPECT_FALSE(port.ByteWaiting());
+  EXPECT_TRUE(port.CarrierLossNoticed());
+  port.ClearCarrierLossNotice();
+  port.SendText("x");
+  EXPECT_TRUE(port.CarrierLossNoticed());
+  port.Close();
+  EXPECT_FALSE(port.CarrierLost());
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SerialUnreachableTest,
+                         ::testing::Values(UnreachableCase{"Missing", 5, "/nonexistent/ttyQ9"},
+                                           UnreachableCase{"NotATerminal", 5, "/dev/null"},
+                                           UnreachableCase{"PortTooHigh", 16, "/dev/null"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// COM5 on the slave of a pseudo-terminal whose settings look like a BBS's modem line.
+class SerialTermiosTest : public ::testing::Test {
+ protected:
+  SerialTermiosTest() : environment_("COM5", pty_.SlavePath().c_str()) {
+    // A descriptor of our own keeps the slave and its settings alive between opens.
+    observer_ = open(pty_.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    termios modem{};
+    tcgetattr(observer_, &modem);
+    modem.c_cflag = (modem.c_cflag & ~(CSIZE | CRTSCTS)) | CS7 | PARENB | HUPCL | CREAD;
+    cfsetspeed(&modem, B2400);
+    tcsetattr(observer_, TCSANOW, &modem);
+    tcgetattr(observer_, &original_);
+  }
+  ~SerialTermiosTest() override { close(observer_); }
+
+  termios Current() const {
+    termios now{};
+    tcgetattr(observer_, &now);
+    return now;
+  }
+
+  // Waits until typed bytes have reached the port's side of the pseudo-terminal.
+  void TypeAndWait(std::string_view bytes) {
+    pty_.Type(bytes);
+    ASSERT_TRUE(WaitReadable(port_.PollDescriptor()));
+  }
+
+  // Waits until `count` typed bytes sit unread in the slave's input queue.
+  bool WaitQueued(int count) const {
+    for (int tries = 0; tries < 2000; ++tries) {
+      int queued = 0;
+      if (ioctl(observer_, FIONREAD, &queued) == 0 && queued >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
+  PseudoTerminal pty_;
+  ScopedEnvironment environment_;
+  int observer_ = -1;
+  termios original_{};
+  PosixSerialPort port_;
+};
+
+TEST_F(SerialTermiosTest, OpensTheDeviceNamedForThePort) {
+  EXPECT_EQ(port_.Open(5, 0, false), 0);
+  EXPECT_FALSE(port_.CarrierLost());
+  EXPECT_GE(port_.PollDescriptor(), 0);
+  EXPECT_FALSE(port_.ByteWaiting());
+  EXPECT_FALSE(port_.CarrierLossNoticed());
+}
+
+TEST_F(SerialTermiosTest, SetsRawModeAndFlowControlKeepingSpeedAndFormat) {
+  port_.Open(5, 0, false);
+  const termios mode = Current();
+  EXPECT_EQ(mode.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(mode.c_oflag & OPOST, 0u);
+  EXPECT_EQ(mode.c_iflag & (ICRNL | ISTRIP | INLCR | IGNCR), 0u);
+  EXPECT_EQ(mode.c_iflag & (IXON | IXOFF), tcflag_t{IXON | IXOFF});
+  EXPECT_EQ(mode.c_cflag & (CRTSCTS | CREAD), tcflag_t{CRTSCTS | CREAD});
+  EXPECT_EQ(mode.c_cflag & HUPCL, 0u);
+  EXPECT_EQ(mode.c_cflag & (CSIZE | PARENB), original_.c_cflag & (CSIZE | PARENB));
+  EXPECT_EQ(cfgetospeed(&mode), B2400);
+}
+
+TEST_F(SerialTermiosTest, CloseRestoresTheSettingsButNeverHangUpOnClose) {
+  port_.Open(5, 0, false);
+  port_.Close();
+  termios expected = original_;
+  expected.c_cflag &= ~HUPCL;
+  EXPECT_TRUE(SameSettings(Current(), expected));
+  port_.Close();
+  EXPECT_TRUE(SameSettings(Current(), expected));
+}
+
+TEST_F(SerialTermiosTest, DestroyingThePortReleasesTheLine) {
+  {
+    PosixSerialPort port;
+    port.Open(5, 0, false);
+    EXPECT_FALSE(SameSettings(Current(), original_));
+  }
+  EXPECT_EQ(Current().c_lflag, original_.c_lflag);
+}
+
+TEST_F(SerialTermiosTest, SendsEveryByteUnchanged) {
+  port_.Open(5, 0, false);
+  const std::string text("one\ntwo\r\n\xB0\xDB\x1B[2J\0end", 16);
+  port_.SendText(text);
+  EXPECT_EQ(pty_.Receive(text.size()), text);
+  EXPECT_FALSE(port_.CarrierLossNoticed());
+}
+
+TEST_F(SerialTermiosTest, SendsALongTextWhileTheCallerReadsSlowly) {
+  port_.Open(5, 0, false);
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text.push_back(static_cast<char>('A' + i % 26));
+  std::string received;
+  std::thread caller([&] { received = pty_.Receive(text.size()); });
+  port_.SendText(text);
+  caller.join();
+  EXPECT_EQ(received, text);
+}
+
+TEST_F(SerialTermiosTest, ReadsTypedBytesThenZeroWhenNoneWait) {
+  port_.Open(5, 0, false);
+  TypeAndWait("a\r\x03\xFF");
+  ASSERT_TRUE(port_.ByteWaiting());
+  std::string read;
+  for (int i = 0; i < 4; ++i) read.push_back(static_cast<char>(port_.ReadByte()));
+  EXPECT_EQ(read, "a\r\x03\xFF");
+  EXPECT_EQ(port_.ReadByte(), 0);
+  EXPECT_FALSE(port_.ByteWaiting());
+}
+
+TEST_F(SerialTermiosTest, FlushInputDiscardsReadAndUnreadBytes) {
+  port_.Open(5, 0, false);
+  TypeAndWait("buffered");
+  ASSERT_TRUE(port_.ByteWaiting());
+  pty_.Type("pending");
+  ASSERT_TRUE(WaitQueued(7));
+  port_.FlushInput();
+  EXPECT_FALSE(port_.ByteWaiting());
+  EXPECT_EQ(port_.ReadByte(), 0);
+  TypeAndWait("k");
+  EXPECT_EQ(port_.ReadByte(), 'k');
+}
+
+TEST_F(SerialTermiosTest, HangUpOfTheOtherSideIsCarrierLoss) {
+  port_.Open(5, 0, false);
+  pty_.CloseMaster();
+  EXPECT_TRUE(port_.CarrierLost());
+  EXPECT_EQ(port_.PollDescriptor(), -1);
+  EXPECT_FALSE(port_.ByteWaiting());
+  EXPECT_TRUE(port_.CarrierLossNoticed());
+  port_.ClearCarrierLossNotice();
+  port_.SendText("gone");
+  EXPECT_TRUE(port_.CarrierLossNoticed());
+}
+
+TEST_F(SerialTermiosTest, SendingToAHungUpLineStopsAndRaisesTheNotice) {
+  port_.Open(5, 0, false);
+  pty_.CloseMaster();
+  port_.SendText("gone");
+  EXPECT_TRUE(port_.CarrierLossNoticed());
+}
+
+TEST_F(SerialTermiosTest, ReopeningDropsWhatTheEarlierOpenReceived) {
+  port_.Open(5, 0, false);
+  TypeAndWait("old");
+  ASSERT_TRUE(port_.ByteWaiting());
+  port_.Open(5, 0, false);
+  EXPECT_FALSE(port_.CarrierLost());
+  EXPECT_EQ(port_.ReadByte(), 0);
+}
+
+TEST_F(SerialTermiosTest, HangupSignalIsCarrierLoss) {
+  InstallHangupSignals();
+  port_.Open(5, 0, false);
+  raise(SIGHUP);
+  EXPECT_TRUE(port_.CarrierLost());
+  EXPECT_FALSE(port_.ByteWaiting());
+  EXPECT_TRUE(port_.CarrierLossNoticed());
+  ResetHangupSignalled();
+  EXPECT_FALSE(port_.CarrierLost());
+}
+
+TEST_F(SerialTermiosTest, APseudoTerminalHasNoModemLinesToLower) {
+  // Closing leaves DTR alone; on a device without modem lines there is nothing to read back,
+  // so the test only shows that the open did not depend on them.
+  int lines = 0;
+  EXPECT_NE(ioctl(observer_, TIOCMGET, &lines), 0);
+  port_.Open(5, 0, false);
+  EXPECT_FALSE(port_.CarrierLost());
+}
+
+}  // namespace
+}  // namespace quorax

@@ -1,0 +1,156 @@
+#include "platform/system_clock.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <ctime>
+#include <thread>
+
+#include "platform/hangup_signals.h"
+
+namespace quorax {
+namespace {
+
+using std::chrono::milliseconds;
+
+// The local time formatted by the C library, to compare the clock's texts with.
+std::string Formatted(const char* format, std::time_t moment) {
+  std::tm local{};
+  localtime_r(&moment, &local);
+  char text[32];
+  std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+
+std::time_t WallSecond() {
+  return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+}
+
+// A text taken between two readings of the time that fell within the same second.
+template <typename Read>
+std::pair<std::string, std::time_t> StableReading(Read read) {
+  while (true) {
+    const std::time_t before = WallSecond();
+    std::string text = read();
+    if (WallSecond() == before) return {text, before};
+  }
+}
+
+TEST(SystemClockTest, DateTextIsMonthDayYear) {
+  const SystemClock clock;
+  const auto [text, moment] = StableReading([&] { return clock.DateText(); });
+  EXPECT_EQ(text, Formatted("%m-%d-%Y", moment));
+  EXPECT_EQ(text.size(), 10u);
+}
+
+TEST(SystemClockTest, TimeTextIsTwentyFourHourTime) {
+  const SystemClock clock;
+  const auto [text, moment] = StableReading([&] { return clock.TimeText(); });
+  EXPECT_EQ(text, Formatted("%H:%M:%S", moment));
+}
+
+TEST(SystemClockTest, NextWholeSecondIsWhenTheTimeOfDayTicks) {
+  const SystemClock clock;
+  // Measured again when the process was held up between the readings.
+  for (int tries = 0; tries < 100; ++tries) {
+    const auto before = std::chrono::steady_clock::now();
+    const auto wall = std::chrono::system_clock::now().time_since_epoch();
+    const auto now = clock.Now();
+    const auto next = clock.NextWholeSecond();
+    if (std::chrono::steady_clock::now() - before > milliseconds(1)) continue;
+    const auto intoSecond =
+        std::chrono::floor<milliseconds>(wall) - std::chrono::floor<std::chrono::seconds>(wall);
+    EXPECT_GT(next, now);
+    EXPECT_LE(next - now, milliseconds(1001));
+    EXPECT_NEAR(static_cast<double>((next - now).count()),
+                static_cast<double>((milliseconds(1000) - intoSecond).count()), 3.0);
+    return;
+  }
+  GTEST_SKIP() << "the process was never left alone for a millisecond";
+}
+
+// A wake source on one descriptor, such as a pipe's reading end.
+class DescriptorSource final : public WakeSource {
+ public:
+  explicit DescriptorSource(int descriptor) : descriptor_(descriptor) {}
+  int PollDescriptor() const override { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
+
+// A pipe whose reading end a wait watches.
+struct Pipe {
+  Pipe() {
+    if (pipe(ends) != 0) throw std::runtime_error("no pipe");
+  }
+  ~Pipe() {
+    close(ends[0]);
+    close(ends[1]);
+  }
+  int ends[2] = {-1, -1};
+};
+
+class SystemClockWaitTest : public ::testing::Test {
+ protected:
+  milliseconds Elapsed(milliseconds since) const { return clock_.Now() - since; }
+
+  SystemClock clock_;
+  Pipe pipe_;
+  DescriptorSource line_{pipe_.ends[0]};
+  DescriptorSource none_{-1};
+};
+
+TEST_F(SystemClockWaitTest, ReturnsWhenASourceBecomesReadable) {
+  const auto start = clock_.Now();
+  std::thread caller([&] {
+    std::this_thread::sleep_for(milliseconds(20));
+    EXPECT_EQ(write(pipe_.ends[1], "x", 1), 1);
+  });
+  const std::array<const WakeSource*, 2> sources{&none_, &line_};
+  clock_.WaitUntil(start + milliseconds(2000), sources);
+  caller.join();
+  EXPECT_GE(Elapsed(start), milliseconds(15));
+  EXPECT_LT(Elapsed(start), milliseconds(1000));
+}
+
+TEST_F(SystemClockWaitTest, ReturnsAtTheDeadlineWhenNothingArrives) {
+  const auto deadline = clock_.Now() + milliseconds(30);
+  const std::array<const WakeSource*, 2> sources{&none_, &line_};
+  clock_.WaitUntil(deadline, sources);
+  EXPECT_GE(clock_.Now(), deadline);
+  EXPECT_LT(clock_.Now(), deadline + milliseconds(500));
+}
+
+TEST_F(SystemClockWaitTest, APassedDeadlineReturnsAtOnce) {
+  const auto start = clock_.Now();
+  clock_.WaitUntil(start - milliseconds(5), {});
+  EXPECT_LT(Elapsed(start), milliseconds(50));
+}
+
+TEST_F(SystemClockWaitTest, AHangupSignalEndsTheWait) {
+  InstallHangupSignals();
+  const pthread_t door = pthread_self();
+  std::atomic<bool> woken{false};
+  // Signals until the wait has ended, so one sent before the wait began cannot be missed.
+  std::thread bbs([&] {
+    while (!woken) {
+      std::this_thread::sleep_for(milliseconds(10));
+      pthread_kill(door, SIGHUP);
+    }
+  });
+  const auto start = clock_.Now();
+  clock_.WaitUntil(start + milliseconds(2000), {});
+  woken = true;
+  bbs.join();
+  EXPECT_LT(Elapsed(start), milliseconds(1000));
+  EXPECT_TRUE(HangupSignalled());
+  ResetHangupSignalled();
+}
+
+}  // namespace
+}  // namespace quorax
