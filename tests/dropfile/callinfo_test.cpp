@@ -13,13 +13,6 @@ std::vector<std::string> RemoteLines() {
   return CrLfLines(FixtureBytes("callinfo_remote.bbs"));
 }
 
-std::vector<std::string> WithLine(std::vector<std::string> lines, std::size_t number,
-                                  const std::string& text) {
-  lines.resize(std::max(lines.size(), number));
-  lines[number - 1] = text;
-  return lines;
-}
-
 // A call at the console: speed code 5, LOCAL in line 28, no port.
 std::vector<std::string> LocalLines() {
   return WithLine(WithLine(WithLine(RemoteLines(), 2, "5"), 28, "LOCAL"), 29, "COM0");

@@ -14,13 +14,6 @@ std::vector<std::string> RemoteLines() {
   return CrLfLines(FixtureBytes("doorsys_remote.sys"));
 }
 
-std::vector<std::string> WithLine(std::vector<std::string> lines, std::size_t number,
-                                  const std::string& text) {
-  lines.resize(std::max(lines.size(), number));
-  lines[number - 1] = text;
-  return lines;
-}
-
 // The remote call with the port and speed lines of a call at the console.
 std::vector<std::string> LocalLines() {
   return WithLine(WithLine(RemoteLines(), 1, "local"), 2, "19200");

@@ -13,13 +13,6 @@ std::vector<std::string> RemoteLines() {
   return CrLfLines(FixtureBytes("dorinfo_remote.def"));
 }
 
-std::vector<std::string> WithLine(std::vector<std::string> lines, std::size_t number,
-                                  const std::string& text) {
-  lines.resize(std::max(lines.size(), number));
-  lines[number - 1] = text;
-  return lines;
-}
-
 // A call at the console as RemoteAccess-style BBSes write it.
 std::vector<std::string> LocalLines() {
   return WithLine(WithLine(RemoteLines(), 4, "COM0"), 5, "0 BAUD,N,8,1");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <fstream>
 #include <iterator>
@@ -34,6 +35,14 @@ inline std::vector<std::string> CrLfLines(const std::string& bytes) {
     lines.push_back(bytes.substr(at, end - at));
     at = end + 2;
   }
+  return lines;
+}
+
+// The lines with line `number` (from 1) replaced, and empty lines added up to it.
+inline std::vector<std::string> WithLine(std::vector<std::string> lines, std::size_t number,
+                                         const std::string& text) {
+  lines.resize(std::max(lines.size(), number));
+  lines[number - 1] = text;
   return lines;
 }
 

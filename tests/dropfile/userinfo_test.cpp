@@ -17,13 +17,6 @@ std::vector<std::string> DoorSysLines() {
   return CrLfLines(FixtureBytes("doorsys_remote.sys"));
 }
 
-std::vector<std::string> WithLine(std::vector<std::string> lines, std::size_t number,
-                                  const std::string& text) {
-  lines.resize(std::max(lines.size(), number));
-  lines[number - 1] = text;
-  return lines;
-}
-
 // A USERINFO.DAT drop file with the DOOR.SYS the BBS wrote beside it, read as start-up reads
 // them: DOOR.SYS first, then USERINFO.DAT over it.
 struct UserInfoSession : TestSession {
