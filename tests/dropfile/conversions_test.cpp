@@ -20,20 +20,19 @@ TEST_P(TextToNumberTest, ReadsTheLeadingDecimalNumber) {
   EXPECT_EQ(TextToInt16(GetParam().text), GetParam().rounded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextToNumberTest,
-                         ::testing::Values(NumberCase{"12 minutes", 12, 12},
-                                           NumberCase{"   -7", -7, -7}, NumberCase{"+3", 3, 3},
-                                           NumberCase{"2.5", 2.5, 2}, NumberCase{"3.5", 3.5, 4},
-                                           NumberCase{"-2.5", -2.5, -2},
-                                           NumberCase{"1e3", 1000, 1000},
-                                           NumberCase{"1.5E+1x", 15, 15}, NumberCase{".5", 0.5, 0},
-                                           NumberCase{"1e", 1, 1}, NumberCase{"abc", 0, 0},
-                                           NumberCase{"", 0, 0}, NumberCase{"-", 0, 0},
-                                           NumberCase{".", 0, 0}, NumberCase{"0x1A", 0, 0},
-                                           NumberCase{"99999", 99999, 32767},
-                                           NumberCase{"1e999", 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextToNumberTest,
+    ::testing::Values(NumberCase{"12 minutes", 12, 12}, NumberCase{"   -7", -7, -7},
+                      NumberCase{"+3", 3, 3}, NumberCase{"2.5", 2.5, 2}, NumberCase{"3.5", 3.5, 4},
+                      NumberCase{"-2.5", -2.5, -2}, NumberCase{"1e3", 1000, 1000},
+                      NumberCase{"1.5E+1x", 15, 15}, NumberCase{".5", 0.5, 0},
+                      NumberCase{"1e", 1, 1}, NumberCase{"abc", 0, 0}, NumberCase{"", 0, 0},
+                      NumberCase{"-", 0, 0}, NumberCase{".", 0, 0}, NumberCase{"0x1A", 0, 0},
+                      NumberCase{"99999", 99999, 32767}, NumberCase{"1e999", 0, 0}));
 
-TEST(TextToInt32, KeepsTheWiderRange) { EXPECT_EQ(TextToInt32("99999"), 99999); }
+TEST(TextToInt32, KeepsTheWiderRange) {
+  EXPECT_EQ(TextToInt32("99999"), 99999);
+}
 
 TEST(YesFlag, ComparesTheTrimmedTextExactly) {
   EXPECT_EQ(YesFlag("Y", "Y"), -1);

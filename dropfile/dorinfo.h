@@ -1,0 +1,15 @@
+#pragma once
+
+#include "door/session.h"
+
+namespace quorax {
+
+// Fills the caller record from the DORINFOx.DEF named by DropFilePath (13 lines); the node
+// number is the x of the file's name.
+void ReadDorInfo(Door& door);
+
+// Writes DORINFOx.DEF back from the current field values: 13 lines, or 12 when the file had
+// no FOSSIL line.
+void WriteDorinfoDef(Door& door);
+
+}  // namespace quorax

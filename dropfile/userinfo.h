@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "door/session.h"
+
+namespace quorax {
+
+// The DOOR.SYS beside a USERINFO.DAT: the path with its last 12 characters replaced. It is
+// read first; USERINFO.DAT then replaces part of what it gave.
+std::string DoorSysBesideUserInfo(const std::string& userInfoPath);
+
+// Fills the caller record from the USERINFO.DAT named by DropFilePath (19 lines), over what
+// the DOOR.SYS beside it gave.
+void ReadUserInfo(Door& door);
+
+// Writes USERINFO.DAT back from the current field values; the DOOR.SYS beside it is left as
+// the BBS wrote it.
+void WriteUserinfoDat(Door& door);
+
+}  // namespace quorax
