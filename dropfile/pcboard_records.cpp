@@ -1,0 +1,145 @@
+#include "dropfile/pcboard_records.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+
+#include "platform/failure.h"
+#include "platform/files.h"
+
+namespace quorax {
+
+namespace {
+
+[[noreturn]] void FailWithErrno(const std::string& path) {
+  throw Failure{FailureCodeForPath(errno, path), 0};
+}
+
+// Closes a descriptor when it goes out of scope.
+class OpenFile {
+ public:
+  OpenFile(const std::string& path, int flags) : descriptor_(::open(path.c_str(), flags, 0666)) {
+    if (descriptor_ < 0) FailWithErrno(path);
+  }
+  ~OpenFile() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int get() const { return descriptor_; }
+  // Closes now and reports whether the close succeeded (a delayed write error shows here).
+  bool Close() {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    return ::close(descriptor) == 0;
+  }
+
+ private:
+  int descriptor_;
+};
+
+off_t RecordOffset(int32_t number, std::size_t length) {
+  assert(number >= 1);
+  return static_cast<off_t>(number - 1) * static_cast<off_t>(length);
+}
+
+void CheckField([[maybe_unused]] const RecordImage& image, [[maybe_unused]] std::size_t offset,
+                [[maybe_unused]] std::size_t width) {
+  assert(offset + width <= image.size());
+}
+
+}  // namespace
+
+std::string GetText(const RecordImage& image, TextField field) {
+  CheckField(image, field.offset, field.width);
+  const auto start = image.begin() + static_cast<std::ptrdiff_t>(field.offset);
+  return std::string(start, start + static_cast<std::ptrdiff_t>(field.width));
+}
+
+uint8_t GetByte(const RecordImage& image, std::size_t offset) {
+  CheckField(image, offset, 1);
+  return image[offset];
+}
+
+int16_t GetInt16(const RecordImage& image, std::size_t offset) {
+  CheckField(image, offset, 2);
+  return static_cast<int16_t>(image[offset] | (image[offset + 1] << 8));
+}
+
+int32_t GetInt32(const RecordImage& image, std::size_t offset) {
+  CheckField(image, offset, 4);
+  uint32_t value = 0;
+  for (std::size_t i = 4; i-- > 0;) value = (value << 8) | image[offset + i];
+  return static_cast<int32_t>(value);
+}
+
+void PutText(RecordImage& image, TextField field, std::string_view text) {
+  CheckField(image, field.offset, field.width);
+  for (std::size_t i = 0; i < field.width; ++i) {
+    image[field.offset + i] = i < text.size() ? static_cast<uint8_t>(text[i]) : ' ';
+  }
+}
+
+void PutByte(RecordImage& image, std::size_t offset, int32_t value) {
+  CheckField(image, offset, 1);
+  if (value < 0 || value > 255) throw Failure{failure_code::kOverflow, 0};
+  image[offset] = static_cast<uint8_t>(value);
+}
+
+void PutInt16(RecordImage& image, std::size_t offset, int32_t value) {
+  CheckField(image, offset, 2);
+  const auto bits = static_cast<uint32_t>(value);
+  image[offset] = static_cast<uint8_t>(bits & 0xFF);
+  image[offset + 1] = static_cast<uint8_t>((bits >> 8) & 0xFF);
+}
+
+void PutInt32(RecordImage& image, std::size_t offset, int32_t value) {
+  CheckField(image, offset, 4);
+  const auto bits = static_cast<uint32_t>(value);
+  for (std::size_t i = 0; i < 4; ++i) image[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+bool FileIsMissing(const std::string& path) {
+  if (path.empty()) return true;
+  struct stat info {};
+  if (::stat(FindPathIgnoringCase(path).c_str(), &info) == 0) return false;
+  return errno == ENOENT || errno == ENOTDIR;
+}
+
+RecordImage ReadRecordBytes(const std::string& path, int32_t number, std::size_t length) {
+  const std::string found = FindPathIgnoringCase(path);
+  const OpenFile file(found, O_RDONLY | O_CLOEXEC);
+  RecordImage bytes(length);
+  std::size_t got = 0;
+  while (got < length) {
+    const ssize_t n = ::pread(file.get(), bytes.data() + got, length - got,
+                              RecordOffset(number, length) + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) FailWithErrno(found);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+void WriteRecordBytes(const std::string& path, int32_t number, const RecordImage& image,
+                      bool create) {
+  const std::string found = FindPathIgnoringCase(path);
+  OpenFile file(found, O_WRONLY | O_CLOEXEC | (create ? O_CREAT : 0));
+  std::size_t written = 0;
+  while (written < image.size()) {
+    const ssize_t n = ::pwrite(file.get(), image.data() + written, image.size() - written,
+                               RecordOffset(number, image.size()) + static_cast<off_t>(written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
+    if (n <= 0) FailWithErrno(found);
+    written += static_cast<std::size_t>(n);
+  }
+  if (!file.Close()) FailWithErrno(found);
+}
+
+}  // namespace quorax
