@@ -20,7 +20,6 @@ constexpr std::size_t kPcbDatLines = 119;
 constexpr std::size_t kUsersPathLine = 29;
 constexpr std::size_t kCallerLogPathLine = 30;
 constexpr std::size_t kSysopLevelLine = 78;
-constexpr char kEndOfFileMark = 0x1A;
 
 std::string PcbDatPath(const Door& door) {
   std::string fromEnvironment = door.platform.dos.EnvironmentValue("PCBDAT");
@@ -32,24 +31,10 @@ std::string PcbDatPath(const Door& door) {
   return ReplaceFileName(caller.DropFilePath, 9, "PCBOARD.DAT");
 }
 
-// The first `count` lines of the file as they stand, without trimming; a line ends at CR (a
-// LF after it is skipped) or at a lone LF, and a Ctrl-Z ends the file. A file that ends
-// before line `count` is Failure 62: the configuration must have every line.
+// The first `count` lines of the file as they stand; a file that ends before line `count`
+// is Failure 62: the configuration must have every line.
 std::vector<std::string> ReadAllConfigurationLines(const std::string& path, std::size_t count) {
-  std::string bytes = ReadFileBytes(path);
-  if (const std::size_t mark = bytes.find(kEndOfFileMark); mark != std::string::npos) {
-    bytes.resize(mark);
-  }
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (lines.size() < count && at < bytes.size()) {
-    const std::size_t end = bytes.find_first_of("\r\n", at);
-    const std::size_t lineEnd = end == std::string::npos ? bytes.size() : end;
-    lines.push_back(bytes.substr(at, lineEnd - at));
-    at = lineEnd;
-    if (at < bytes.size() && bytes[at] == '\r') ++at;
-    if (at < bytes.size() && bytes[at] == '\n') ++at;
-  }
+  std::vector<std::string> lines = ReadPresentTextLines(path, count);
   if (lines.size() < count) throw Failure{failure_code::kInputPastEnd, 0};
   return lines;
 }

@@ -77,13 +77,12 @@ std::string ReadFileBytes(const std::string& path) {
   return bytes;
 }
 
-std::vector<std::string> ReadTextLines(const std::string& path, std::size_t count, bool trim) {
+std::vector<std::string> ReadPresentTextLines(const std::string& path, std::size_t count) {
   std::string bytes = ReadFileBytes(path);
   if (const std::size_t mark = bytes.find(kEndOfFileMark); mark != std::string::npos) {
     bytes.resize(mark);
   }
   std::vector<std::string> lines;
-  lines.reserve(count);
   std::size_t at = 0;
   while (lines.size() < count && at < bytes.size()) {
     const std::size_t end = bytes.find_first_of("\r\n", at);
@@ -93,6 +92,11 @@ std::vector<std::string> ReadTextLines(const std::string& path, std::size_t coun
     if (at < bytes.size() && bytes[at] == '\r') ++at;
     if (at < bytes.size() && bytes[at] == '\n') ++at;
   }
+  return lines;
+}
+
+std::vector<std::string> ReadTextLines(const std::string& path, std::size_t count, bool trim) {
+  std::vector<std::string> lines = ReadPresentTextLines(path, count);
   lines.resize(count);
   if (trim) {
     for (std::string& line : lines) line = Trim(line);

@@ -12,6 +12,9 @@ namespace quorax {
 // An unreadable file throws the Failure of its system error.
 std::vector<std::string> ReadTextLines(const std::string& path, std::size_t count, bool trim);
 
+// The lines the file has, at most `count`, by the same rules and untrimmed.
+std::vector<std::string> ReadPresentTextLines(const std::string& path, std::size_t count);
+
 // The bytes of the whole file; an unreadable file throws the Failure of its system error.
 std::string ReadFileBytes(const std::string& path);
 
