@@ -14,7 +14,9 @@ ColourPair SplitAttribute(uint8_t attribute) {
 
 LocalConsole::LocalConsole(ConsoleTerminal& terminal) : terminal_(terminal), ansi_(screen_) {}
 
-void LocalConsole::Present() { terminal_.Show(screen_); }
+void LocalConsole::Present() {
+  terminal_.Show(screen_);
+}
 
 void LocalConsole::LocalLocate(int row, int col, int show) {
   screen_.MoveCursor(row, col);
@@ -22,7 +24,9 @@ void LocalConsole::LocalLocate(int row, int col, int show) {
   Present();
 }
 
-void LocalConsole::LocalColour(int fg, int bg) { screen_.SetAttribute(MakeAttribute(fg, bg)); }
+void LocalConsole::LocalColour(int fg, int bg) {
+  screen_.SetAttribute(MakeAttribute(fg, bg));
+}
 
 void LocalConsole::LocalPrint(std::string_view text, bool lineEnd) {
   const int room = kScreenColumns - screen_.CursorColumn() + 1;
@@ -38,7 +42,9 @@ void LocalConsole::LocalPrint(std::string_view text, bool lineEnd) {
   Present();
 }
 
-void LocalConsole::SetTextWindow(int top, int bottom) { screen_.SetWindow(top, bottom); }
+void LocalConsole::SetTextWindow(int top, int bottom) {
+  screen_.SetWindow(top, bottom);
+}
 
 void LocalConsole::ClearTextWindow() {
   screen_.Fill(screen_.WindowTop(), 1, screen_.WindowBottom(), kScreenColumns,
@@ -47,9 +53,13 @@ void LocalConsole::ClearTextWindow() {
   Present();
 }
 
-int LocalConsole::LocalColumn() const { return screen_.CursorColumn(); }
+int LocalConsole::LocalColumn() const {
+  return screen_.CursorColumn();
+}
 
-int LocalConsole::LocalRow() const { return screen_.CursorRow(); }
+int LocalConsole::LocalRow() const {
+  return screen_.CursorRow();
+}
 
 void LocalConsole::ConsoleWrite(std::string_view bytes) {
   ansi_.Write(bytes);
@@ -57,12 +67,18 @@ void LocalConsole::ConsoleWrite(std::string_view bytes) {
   Present();
 }
 
-void LocalConsole::LocalBell() { terminal_.Bell(); }
+void LocalConsole::LocalBell() {
+  terminal_.Bell();
+}
 
 ScreenPosition LocalConsole::LocalBackspace() {
   int row = screen_.CursorRow();
   int col = screen_.CursorColumn();
-  if (col > 1) {
+  if (screen_.WrapPending()) {
+    // After a glyph in column 80 the cursor stands, as on the PC, past the end of the row: the
+    // cell to blank is column 80 itself.
+    col = kScreenColumns;
+  } else if (col > 1) {
     --col;
   } else if (row > 1) {
     --row;
@@ -83,9 +99,13 @@ void LocalConsole::CopyScreen(std::array<int16_t, kScreenCells>& cells, int /*pa
   });
 }
 
-std::string LocalConsole::ReadLocalKey() { return terminal_.ReadKey(); }
+std::string LocalConsole::ReadLocalKey() {
+  return terminal_.ReadKey();
+}
 
-bool LocalConsole::KeyWaiting() { return terminal_.KeyWaiting(); }
+bool LocalConsole::KeyWaiting() {
+  return terminal_.KeyWaiting();
+}
 
 void LocalConsole::PutText(int row, int col, std::string_view text, uint8_t attribute) {
   if (row < 1 || row > kScreenRows) return;

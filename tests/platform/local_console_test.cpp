@@ -118,6 +118,18 @@ TEST_F(LocalConsoleTest, BackspaceMovesLeftWithinARowAndStopsAtTheTopLeft) {
   EXPECT_EQ(corner.col, 1);
 }
 
+TEST_F(LocalConsoleTest, BackspaceAfterTheLastColumnBlanksThatColumn) {
+  console.LocalLocate(3, 75, 1);
+  console.LocalPrint("ABCDEF", false);
+  const ScreenPosition position = console.LocalBackspace();
+  EXPECT_EQ(position.row, 3);
+  EXPECT_EQ(position.col, kScreenColumns);
+  EXPECT_EQ(Row(3).substr(74), "ABCDE ");
+  console.LocalPrint("f", false);
+  EXPECT_EQ(Row(3).substr(74), "ABCDEf");
+  EXPECT_EQ(Row(4).substr(0, 1), " ");
+}
+
 TEST_F(LocalConsoleTest, ClearTextWindowBlanksOnlyTheWindowAndHomesTheCursor) {
   FillRowsWithLetters();
   console.SetTextWindow(1, 23);
