@@ -43,9 +43,9 @@ volatile std::sig_atomic_t crashRescueArmed = 0;
 
 extern "C" void RestoreTerminalOnCrash(int signal) {
   if (crashRescueArmed != 0) {
-    if (::write(STDOUT_FILENO, crashRescue.reset.data(), crashRescue.resetLength) < 0) {
-      // Nothing more can be done for the screen; the modes below still matter.
-    }
+    // A failed write cannot be helped here; the terminal modes below matter more.
+    [[maybe_unused]] const ssize_t written =
+        ::write(STDOUT_FILENO, crashRescue.reset.data(), crashRescue.resetLength);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &crashRescue.modes);
   }
   // The handler was installed with SA_RESETHAND: the signal now takes its default action.
@@ -124,9 +124,11 @@ short CursesTerminal::Session::PairOf(int fg, int bg) const {
 
 void CursesTerminal::Session::SetUpColours() {
   if (!has_colors() || start_color() == ERR) return;
-  foregrounds = (COLORS >= 16 && COLOR_PAIRS >= 128) ? 16 : 8;
-  if (COLOR_PAIRS < 64) {
-    foregrounds = 0;
+  if (COLORS >= 16 && COLOR_PAIRS >= 128) {
+    foregrounds = 16;
+  } else if (COLOR_PAIRS >= 64) {
+    foregrounds = 8;
+  } else {
     return;
   }
   assume_default_colors(COLOR_WHITE, COLOR_BLACK);
@@ -257,6 +259,11 @@ void CursesTerminal::Resume() {
 
 int CursesTerminal::PollDescriptor() const {
   return STDIN_FILENO;
+}
+
+std::optional<std::chrono::milliseconds> CursesTerminal::NextArrival() const {
+  if (keys_.empty()) return std::nullopt;
+  return std::chrono::milliseconds{0};
 }
 
 std::unique_ptr<ConsoleTerminal> MakeSysopTerminal(bool lineIsStdio) {
