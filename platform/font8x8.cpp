@@ -810,6 +810,8 @@ constexpr Font kFont = BuildFont();
 
 }  // namespace
 
-const std::array<uint8_t, 8>& Font8x8Glyph(uint8_t character) { return kFont[character]; }
+const std::array<uint8_t, 8>& Font8x8Glyph(uint8_t character) {
+  return kFont[character];
+}
 
 }  // namespace quorax
