@@ -74,7 +74,11 @@ void LocalConsole::LocalBell() {
 ScreenPosition LocalConsole::LocalBackspace() {
   int row = screen_.CursorRow();
   int col = screen_.CursorColumn();
-  if (col > 1) {
+  if (screen_.WrapPending()) {
+    // After a glyph in column 80 the cursor stands, as on the PC, past the end of the row: the
+    // cell to blank is column 80 itself.
+    col = kScreenColumns;
+  } else if (col > 1) {
     --col;
   } else if (row > 1) {
     --row;

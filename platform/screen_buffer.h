@@ -47,6 +47,8 @@ class ScreenBuffer {
 
   bool LineWrap() const { return lineWrap_; }
   void SetLineWrap(bool wrap) { lineWrap_ = wrap; }
+  // True after a glyph filled column 80 with line wrap on: the next glyph starts a new line.
+  bool WrapPending() const { return wrapPending_; }
 
   // Writes one glyph at the cursor in the current attribute and advances. A glyph written in
   // column 80 leaves the cursor there; with line wrap on, the next glyph starts a new line

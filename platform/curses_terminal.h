@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/console_terminal.h"
+#include "platform/screen_buffer.h"
+
+namespace quorax {
+
+// The sysop's own terminal, driven with ncursesw: the screen buffer mirrored in the top-left
+// 80x25 cells with code-page-437 glyphs as Unicode and the PC's 16 colours and blink, and the
+// keyboard read in keypad mode and translated to PC key strings. The terminal is restored when
+// the object goes, and also when the program dies of a crash signal.
+class CursesTerminal final : public ConsoleTerminal {
+ public:
+  // Takes over the terminal on standard input and output; nothing when curses cannot drive it
+  // (an unknown terminal type).
+  static std::unique_ptr<CursesTerminal> Open();
+  ~CursesTerminal() override;
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+  void Show(const ScreenBuffer& screen) override;
+  std::string ReadKey() override;
+  bool KeyWaiting() override;
+  void Bell() override;
+  void Suspend() override;
+  void Resume() override;
+  int PollDescriptor() const override;
+  // Keys already taken from the terminal are waiting now: a wait must not block on the
+  // descriptor for them.
+  std::optional<std::chrono::milliseconds> NextArrival() const override;
+
+ private:
+  struct Session;
+  explicit CursesTerminal(std::unique_ptr<Session> session);
+
+  void Draw(const ScreenBuffer& screen, bool everything);
+  void DrawCell(int row, int col, const Cell& cell);
+  void CollectKeys();
+
+  std::unique_ptr<Session> session_;
+  std::optional<ScreenBuffer> shown_;
+  std::deque<std::string> keys_;
+};
+
+// The local console's terminal: curses on the sysop's terminal when standard input and output
+// are both terminals and do not carry the caller's line, headless otherwise.
+std::unique_ptr<ConsoleTerminal> MakeSysopTerminal(bool lineIsStdio);
+
+}  // namespace quorax

@@ -1,0 +1,117 @@
+#include "platform/posix_dos.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/files.h"
+
+namespace quorax {
+
+namespace {
+
+std::string JoinArguments(int argc, const char* const* argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  line.erase(0, line.find_first_not_of(' '));
+  return line;
+}
+
+std::string ShellPath() {
+  const char* shell = std::getenv("SHELL");
+  return (shell != nullptr && *shell != '\0') ? shell : "/bin/sh";
+}
+
+// While the shell runs, Ctrl-C and Ctrl-\ typed into it reach the whole foreground process
+// group; the door ignores them, as system() does, and the shell gets them in full.
+class InterruptsIgnored {
+ public:
+  InterruptsIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGINT, &ignore, &interrupt_);
+    ::sigaction(SIGQUIT, &ignore, &quit_);
+  }
+  ~InterruptsIgnored() {
+    ::sigaction(SIGINT, &interrupt_, nullptr);
+    ::sigaction(SIGQUIT, &quit_, nullptr);
+  }
+  InterruptsIgnored(const InterruptsIgnored&) = delete;
+  InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+
+  // In the child before it runs the shell: the signals as the door found them.
+  void RestoreInChild() const {
+    ::sigaction(SIGINT, &interrupt_, nullptr);
+    ::sigaction(SIGQUIT, &quit_, nullptr);
+  }
+
+ private:
+  struct sigaction interrupt_ {};
+  struct sigaction quit_ {};
+};
+
+[[noreturn]] void ExecShell(const std::string& shell, const std::string& command,
+                            const InterruptsIgnored& interrupts) {
+  interrupts.RestoreInChild();
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (command.empty()) {
+    ::execl(shell.c_str(), shell.c_str(), static_cast<char*>(nullptr));
+  } else {
+    ::execl(shell.c_str(), shell.c_str(), "-c", command.c_str(), static_cast<char*>(nullptr));
+  }
+  ::_exit(127);
+}
+
+int WaitForExit(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+PosixDos::PosixDos(int argc, const char* const* argv) : commandLine_(JoinArguments(argc, argv)) {}
+
+std::string PosixDos::EnvironmentValue(std::string_view name) const {
+  const char* value = std::getenv(std::string(name).c_str());
+  return value != nullptr ? value : "";
+}
+
+// A directory does not open as a file under DOS; a FIFO is opened without waiting for a writer.
+bool PosixDos::FileExists(const std::string& path) const {
+  if (path.empty()) return false;
+  const int descriptor =
+      ::open(FindPathIgnoringCase(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) return false;
+  struct stat info {};
+  const bool isFile = ::fstat(descriptor, &info) == 0 && !S_ISDIR(info.st_mode);
+  ::close(descriptor);
+  return isFile;
+}
+
+int PosixDos::RunShell(const std::string& command) {
+  const std::string shell = ShellPath();
+  const InterruptsIgnored interrupts;
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) ExecShell(shell, command, interrupts);
+  return WaitForExit(child);
+}
+
+}  // namespace quorax

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/dos_services.h"
+
+namespace quorax {
+
+// The DOS services on Linux: the process's arguments and environment, files through the
+// case-insensitive name look-up, commands through the user's shell.
+class PosixDos final : public DosServices {
+ public:
+  PosixDos(int argc, const char* const* argv);
+
+  DosVersionNumber DosVersion() const override { return {5, 0}; }
+  std::string EnvironmentValue(std::string_view name) const override;
+  std::string CommandLine() const override { return commandLine_; }
+  bool FileExists(const std::string& path) const override;
+  // Runs `$SHELL -c command` (else /bin/sh), or the shell alone for an empty command, on the
+  // door's standard input and output; its exit status, 128 + n when signal n ended it, -1 when
+  // it could not be started.
+  int RunShell(const std::string& command) override;
+
+ private:
+  std::string commandLine_;
+};
+
+}  // namespace quorax
