@@ -39,6 +39,15 @@ int TimeoutUntil(milliseconds deadline) {
   return remaining.count() > INT_MAX ? INT_MAX : static_cast<int>(remaining.count());
 }
 
+// True when a source already holds input it read earlier (its arrival is not in the future),
+// which no descriptor would report.
+bool InputAlreadyHeld(std::span<const WakeSource* const> sources, milliseconds now) {
+  for (const WakeSource* source : sources) {
+    if (const auto arrival = source->NextArrival(); arrival && *arrival <= now) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string SystemClock::DateText() const {
@@ -69,7 +78,7 @@ milliseconds SystemClock::NextWholeSecond() const {
 
 void SystemClock::WaitUntil(milliseconds deadline, std::span<const WakeSource* const> sources) {
   const int timeout = TimeoutUntil(deadline);
-  if (timeout == 0) return;
+  if (timeout == 0 || InputAlreadyHeld(sources, Now())) return;
   std::vector<pollfd> list = PollList(sources);
   // Readiness, the timeout and an interrupting signal all end the wait alike: the caller
   // re-checks its conditions, so the result needs no inspection.

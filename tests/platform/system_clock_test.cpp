@@ -132,6 +132,21 @@ TEST_F(SystemClockWaitTest, APassedDeadlineReturnsAtOnce) {
   EXPECT_LT(Elapsed(start), milliseconds(50));
 }
 
+// A keyboard that has already read a key off its terminal holds it where poll cannot see it.
+class HeldInputSource final : public WakeSource {
+ public:
+  int PollDescriptor() const override { return -1; }
+  std::optional<milliseconds> NextArrival() const override { return milliseconds(0); }
+};
+
+TEST_F(SystemClockWaitTest, InputASourceAlreadyHoldsEndsTheWaitAtOnce) {
+  const HeldInputSource keys;
+  const std::array<const WakeSource*, 2> sources{&line_, &keys};
+  const auto start = clock_.Now();
+  clock_.WaitUntil(start + milliseconds(2000), sources);
+  EXPECT_LT(Elapsed(start), milliseconds(50));
+}
+
 TEST_F(SystemClockWaitTest, AHangupSignalEndsTheWait) {
   InstallHangupSignals();
   const pthread_t door = pthread_self();
