@@ -19,9 +19,12 @@ constexpr int16_t kGtUserType = 9;
 constexpr int16_t kGtUserLocation = 45;
 constexpr char kEndOfFileMark = 0x1A;
 constexpr int32_t kMinutesPerDay = 1440;
+constexpr std::size_t kSeparatorBlanks = 9;
 
-// Fields 1 to 8 of the line, each between two of the nine separator blanks.
-using GtUserFields = std::array<std::string, 9>;
+using SeparatorPositions = std::array<std::size_t, kSeparatorBlanks>;
+// Fields 1 to 8 of the line by their numbers, each between two separator blanks; field 0
+// stands before the first and only its first character is used.
+using GtUserFields = std::array<std::string, kSeparatorBlanks>;
 
 // The file's single line, trimmed. A file with no line at all cannot be read: Failure 62.
 std::string ReadTheLine(const std::string& path) {
@@ -34,8 +37,8 @@ std::string ReadTheLine(const std::string& path) {
 // The positions of the nine separator blanks, each the next blank after the one before; the
 // seventh is looked for from the second character after the sixth on, so a blank right after
 // the sixth belongs to field 6. Too few blanks: Failure 5.
-std::array<std::size_t, 9> SeparatorBlanks(const std::string& line) {
-  std::array<std::size_t, 9> blank{};
+SeparatorPositions SeparatorBlanks(const std::string& line) {
+  SeparatorPositions blank{};
   for (std::size_t k = 0; k < blank.size(); ++k) {
     const std::size_t from = k == 0 ? 0 : blank[k - 1] + (k == 6 ? 2 : 1);
     blank[k] = line.find(' ', from);
@@ -46,7 +49,7 @@ std::array<std::size_t, 9> SeparatorBlanks(const std::string& line) {
 
 // Field k runs from the k-th separator blank to the next one, trimmed.
 GtUserFields SplitFields(const std::string& line) {
-  const std::array<std::size_t, 9> blank = SeparatorBlanks(line);
+  const SeparatorPositions blank = SeparatorBlanks(line);
   GtUserFields field;
   for (std::size_t k = 1; k < blank.size(); ++k) {
     field[k] = Trim(line.substr(blank[k - 1], blank[k] - blank[k - 1]));
