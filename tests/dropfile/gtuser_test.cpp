@@ -1,0 +1,246 @@
+#include "dropfile/gtuser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/failure.h"
+#include "tests/harness/test_platform.h"
+
+namespace quorax {
+namespace {
+
+using testing::DateTime;
+using testing::TestSession;
+
+std::string Fixture(const std::string& name) {
+  std::ifstream file(std::string(QUORAX_TEST_DATA) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+struct Field {
+  const char* name;
+  std::string actual;
+  std::string expected;
+};
+
+std::string Text(int32_t value) {
+  return std::to_string(value);
+}
+
+void ExpectFields(const std::vector<Field>& fields) {
+  for (const Field& field : fields) EXPECT_EQ(field.actual, field.expected) << field.name;
+}
+
+// A session with GTUSER.BBS holding `content`; the port and node came from the configuration.
+struct GtUserCall : TestSession {
+  explicit GtUserCall(const std::string& content, DateTime start = {}) : TestSession(start) {
+    door.caller.DropFilePath = directory.Write("GTUSER.BBS", content);
+    door.caller.ComPort = 3;
+    door.caller.NodeNumber = 4;
+  }
+};
+
+// The remote fixture's line with its speed field or its time fields replaced.
+std::string RemoteLine(const std::string& speed = "2400,2400", const std::string& times = "60 45",
+                       const std::string& logon = "09:50") {
+  return "B JOHN SMITH X " + speed + " ANSI 12-20-26 " + times + " 0 " + logon + "\r\n";
+}
+
+Failure ReadFailure(GtUserCall& call) {
+  try {
+    ReadGtUser(call.door);
+  } catch (const Failure& failure) {
+    return failure;
+  }
+  ADD_FAILURE() << "no failure";
+  return {};
+}
+
+TEST(ReadGtUser, TypicalRemoteCall) {
+  GtUserCall call(Fixture("gtuser_remote.bbs"));
+  ReadGtUser(call.door);
+  const CallerInfo& c = call.door.caller;
+  ExpectFields({
+      {"DropFileType", Text(c.DropFileType), "9"},
+      {"SecurityLevel", Text(c.SecurityLevel), "51"},
+      {"FirstName", c.FirstName, "JOHN"},
+      {"LastName", c.LastName, "SMITH"},
+      {"FullName", c.FullName, "JOHN SMITH"},
+      {"PortRate", c.PortRate, "2400"},
+      {"BaudRate", c.BaudRate, "2400"},
+      {"LocalMode", Text(c.LocalMode), "0"},
+      {"AnsiColor", Text(c.AnsiColor), "-1"},
+      {"LastCallDate", c.LastCallDate, "12-20-26"},
+      {"LogonTime", c.LogonTime, "09:50"},
+      {"LogonMinute", Text(c.LogonMinute), "590"},
+      {"TimeLeft", Text(c.TimeLeft), "35"},
+      {"LocalDisplay", Text(c.LocalDisplay), "-1"},
+      {"ComPort", Text(c.ComPort), "3"},
+      {"NodeNumber", Text(c.NodeNumber), "4"},
+  });
+}
+
+TEST(ReadGtUser, LocalCall) {
+  GtUserCall call(Fixture("gtuser_local.bbs"), DateTime{.hour = 9, .minute = 45});
+  call.door.caller.PortRate = "kept";
+  ReadGtUser(call.door);
+  const CallerInfo& c = call.door.caller;
+  ExpectFields({
+      {"SecurityLevel", Text(c.SecurityLevel), "1"},
+      {"FirstName", c.FirstName, "JANE"},
+      {"LastName", c.LastName, " "},
+      {"FullName", c.FullName, "JANE  "},
+      {"PortRate", c.PortRate, "kept"},
+      {"BaudRate", c.BaudRate, "LOCAL"},
+      {"LocalMode", Text(c.LocalMode), "1"},
+      {"AnsiColor", Text(c.AnsiColor), "0"},
+      {"LastCallDate", c.LastCallDate, "12-01-26"},
+      {"LogonTime", c.LogonTime, "09:30"},
+      {"TimeLeft", Text(c.TimeLeft), "15"},
+  });
+}
+
+struct SecurityCase {
+  char first;
+  int32_t level;
+};
+
+class GtUserSecurity : public ::testing::TestWithParam<SecurityCase> {};
+
+TEST_P(GtUserSecurity, ComesFromTheFirstCharacter) {
+  EXPECT_EQ(GtUserSecurityLevel(GetParam().first), GetParam().level);
+  GtUserCall call(GetParam().first + RemoteLine().substr(1));
+  ReadGtUser(call.door);
+  EXPECT_EQ(call.door.caller.SecurityLevel, GetParam().level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, GtUserSecurity,
+                         ::testing::Values(SecurityCase{'a', 26}, SecurityCase{'z', 1},
+                                           SecurityCase{'A', 52}, SecurityCase{'Z', 27},
+                                           SecurityCase{'0', 62}, SecurityCase{'9', 53},
+                                           SecurityCase{'#', 63}, SecurityCase{'\x82', 63}));
+
+TEST(ReadGtUser, OnlyTheFirstCharacterOfFieldZeroCounts) {
+  GtUserCall call("Abc" + RemoteLine().substr(1));
+  ReadGtUser(call.door);
+  EXPECT_EQ(call.door.caller.SecurityLevel, 52);
+}
+
+struct SpeedCase {
+  const char* field;
+  const char* portRate;
+  const char* baudRate;
+  int16_t localMode;
+};
+
+class GtUserSpeed : public ::testing::TestWithParam<SpeedCase> {};
+
+TEST_P(GtUserSpeed, GivesPortAndConnectSpeed) {
+  GtUserCall call(RemoteLine(GetParam().field));
+  call.door.caller.PortRate = "before";
+  ReadGtUser(call.door);
+  EXPECT_EQ(call.door.caller.PortRate, GetParam().portRate);
+  EXPECT_EQ(call.door.caller.BaudRate, GetParam().baudRate);
+  EXPECT_EQ(call.door.caller.LocalMode, GetParam().localMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, GtUserSpeed,
+                         ::testing::Values(SpeedCase{"2400,2400", "2400", "2400", 0},
+                                           SpeedCase{"38400,14400", "38400", "14400", 0},
+                                           SpeedCase{"9600", "before", "9600", 0},
+                                           SpeedCase{"LOCAL", "before", "LOCAL", 1},
+                                           SpeedCase{"0,LOCAL", "0", "LOCAL", 1},
+                                           SpeedCase{"2400,", "2400", "", 0},
+                                           SpeedCase{"local", "before", "local", 0}));
+
+struct TimeCase {
+  const char* times;
+  const char* logon;
+  DateTime now;
+  int16_t timeLeft;
+};
+
+class GtUserTimeLeft : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(GtUserTimeLeft, IsTheSmallerLimitLessTheMinutesSinceLogon) {
+  GtUserCall call(RemoteLine("2400,2400", GetParam().times, GetParam().logon), GetParam().now);
+  ReadGtUser(call.door);
+  EXPECT_EQ(call.door.caller.TimeLeft, GetParam().timeLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GtUserTimeLeft,
+    ::testing::Values(TimeCase{"60 45", "23:50", DateTime{.day = 23, .hour = 0, .minute = 10}, 25},
+                      TimeCase{"45 60", "23:50", DateTime{.day = 23, .hour = 0, .minute = 10}, 25},
+                      TimeCase{"60 45", "10:00", DateTime{.hour = 10, .minute = 0}, 45},
+                      TimeCase{"30 90", "09:30", DateTime{.hour = 10, .minute = 15}, -15},
+                      TimeCase{"60 45", "00:00", DateTime{.hour = 23, .minute = 59}, -1394}));
+
+TEST(ReadGtUser, SeventhBlankIsLookedForFromTheSecondCharacterAfterTheSixth) {
+  // An empty date field: the blank right after the sixth separator does not end it.
+  GtUserCall call("B JOHN SMITH X 2400,2400 ANSI  60 45 0 09:50\r\n");
+  ReadGtUser(call.door);
+  EXPECT_EQ(call.door.caller.LastCallDate, "60");
+  EXPECT_EQ(call.door.caller.TimeLeft, -10);
+}
+
+TEST(ReadGtUser, ReadsOnlyTheFirstLine) {
+  GtUserCall call(RemoteLine() + "z IGNORED LINE\r\n");
+  ReadGtUser(call.door);
+  EXPECT_EQ(call.door.caller.FirstName, "JOHN");
+}
+
+TEST(ReadGtUser, TakesALineEndedByLineFeedOrByTheEndOfTheFile) {
+  for (const char* ending : {"\n", "", "\x1A"}) {
+    GtUserCall call("  B JOHN SMITH X 2400,2400 ANSI 12-20-26 60 45 0 09:50  " +
+                    std::string(ending));
+    ReadGtUser(call.door);
+    EXPECT_EQ(call.door.caller.LogonTime, "09:50");
+    EXPECT_EQ(call.door.caller.SecurityLevel, 51);
+  }
+}
+
+struct FailureCase {
+  const char* content;
+  int16_t code;
+};
+
+class GtUserUnreadable : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(GtUserUnreadable, Fails) {
+  GtUserCall call(GetParam().content);
+  const Failure failure = ReadFailure(call);
+  EXPECT_EQ(failure.code, GetParam().code);
+  EXPECT_EQ(call.door.caller.DropFileType, 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GtUserUnreadable,
+    ::testing::Values(FailureCase{"", 62}, FailureCase{"\x1A", 62},
+                      FailureCase{"\x1A"
+                                  "B JOHN SMITH X 2400 ANSI 12-20-26 60 45 0 09:50",
+                                  62},
+                      FailureCase{"\r\n", 5}, FailureCase{"      \r\n", 5},
+                      FailureCase{"B JOHN SMITH X 2400 ANSI 12-20-26 60 09:50\r\n", 5},
+                      FailureCase{"B JOHN SMITH X 2400 ANSI 12-20-26 60 45\r\n", 5},
+                      FailureCase{"B\r\n", 5}, FailureCase{"B JOHN SMITH X 2400 ANSI D\r\n", 5}));
+
+TEST(ReadGtUser, MissingFileFailsAtItsLocation) {
+  TestSession session;
+  session.door.caller.DropFilePath = (session.directory.Path() / "GTUSER.BBS").string();
+  try {
+    ReadGtUser(session.door);
+    FAIL() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code, 53);
+    EXPECT_EQ(failure.line, 45);
+  }
+}
+
+}  // namespace
+}  // namespace quorax
