@@ -1,12 +1,55 @@
 #include "dropfile/getsys.h"
 
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "dropfile/callinfo.h"
+#include "dropfile/conversions.h"
+#include "dropfile/doorsys.h"
+#include "dropfile/dorinfo.h"
+#include "dropfile/gtuser.h"
+#include "dropfile/pcboard.h"
+#include "dropfile/sfdoors.h"
+#include "dropfile/tribbs.h"
+#include "dropfile/userinfo.h"
+#include "dropfile/users_sys.h"
 #include "platform/failure.h"
+#include "screen/failure_report.h"
 
 namespace quorax {
 
 namespace {
 
 constexpr int kLightRed = 12;
+
+bool EndsWith(std::string_view text, std::string_view ending) {
+  return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
+}
+
+bool LastCharactersContain(std::string_view text, std::size_t count, std::string_view part) {
+  const std::string_view tail = text.size() > count ? text.substr(text.size() - count) : text;
+  return tail.find(part) != std::string_view::npos;
+}
+
+// USERINFO.DAT comes with the DOOR.SYS beside it, which is read first.
+void ReadUserInfoWithDoorSys(Door& door) {
+  const std::string userInfoPath = door.caller.DropFilePath;
+  door.caller.DropFilePath = DoorSysBesideUserInfo(userInfoPath);
+  ReadDoorSys(door);
+  door.caller.DropFilePath = userInfoPath;
+  ReadUserInfo(door);
+}
+
+// GTUSER.BBS carries no port or node: the configuration file gives them, at least 1 each.
+void ReadGtUserWithConfiguration(Door& door, const GtUserConfiguration& gtUser) {
+  CallerInfo& caller = door.caller;
+  if (gtUser.comPortLine) caller.ComPort = TextToInt16(*gtUser.comPortLine);
+  if (gtUser.nodeLine) caller.NodeNumber = TextToInt16(*gtUser.nodeLine);
+  if (caller.ComPort < 1) caller.ComPort = 1;
+  if (caller.NodeNumber < 1) caller.NodeNumber = 1;
+  ReadGtUser(door);
+}
 
 void ShowDropFileMissing(Platform& platform) {
   LocalConsole& console = platform.console;
@@ -19,6 +62,62 @@ void ShowDropFileMissing(Platform& platform) {
 }
 
 }  // namespace
+
+DropFileKind DropFileKindOf(const std::string& dropFilePath) {
+  const std::string path = UpperCase(dropFilePath);
+  if (EndsWith(path, "PCBOARD.SYS")) return DropFileKind::kPcboardSys;
+  if (EndsWith(path, "USERS.SYS")) return DropFileKind::kUsersSys;
+  if (EndsWith(path, "DOOR.SYS")) return DropFileKind::kDoorSys;
+  if (EndsWith(path, "CALLINFO.BBS")) return DropFileKind::kCallInfoBbs;
+  if (LastCharactersContain(path, 12, "DORINFO")) return DropFileKind::kDorInfoDef;
+  if (EndsWith(path, "SFDOORS.DAT")) return DropFileKind::kSfDoorsDat;
+  if (EndsWith(path, "USERINFO.DAT")) return DropFileKind::kUserInfoDat;
+  if (EndsWith(path, "GTUSER.BBS")) return DropFileKind::kGtUserBbs;
+  if (EndsWith(path, "TRIBBS.SYS")) return DropFileKind::kTriBbsSys;
+  return DropFileKind::kUnknown;
+}
+
+void RunDropFileReader(Door& door, DropFileKind kind, const GtUserConfiguration& gtUser) {
+  switch (kind) {
+    case DropFileKind::kPcboardSys:
+      return ReadPcboardSys(door);
+    case DropFileKind::kUsersSys:
+      return ReadUsersSys(door);
+    case DropFileKind::kDoorSys:
+      return ReadDoorSys(door);
+    case DropFileKind::kCallInfoBbs:
+      return ReadCallInfo(door);
+    case DropFileKind::kDorInfoDef:
+      return ReadDorInfo(door);
+    case DropFileKind::kSfDoorsDat:
+      return ReadSfDoors(door);
+    case DropFileKind::kUserInfoDat:
+      return ReadUserInfoWithDoorSys(door);
+    case DropFileKind::kGtUserBbs:
+      return ReadGtUserWithConfiguration(door, gtUser);
+    case DropFileKind::kTriBbsSys:
+      return ReadTriBbs(door);
+    case DropFileKind::kUnknown:
+      break;
+  }
+  throw Failure{failure_code::kBadFileName, 0};
+}
+
+void ReadDropFile(Door& door, DropFileKind kind, const GtUserConfiguration& gtUser) {
+  try {
+    RunDropFileReader(door, kind, gtUser);
+  } catch (const Failure& failure) {
+    ReportFrameworkFailure(door, failure.code, failure.line);
+  }
+}
+
+void CompleteCallerInfo(CallerInfo& caller) {
+  if (const std::size_t blank = caller.FullName.find(' ');
+      caller.FirstName.empty() && blank != std::string::npos) {
+    caller.FirstName = caller.FullName.substr(0, blank);
+  }
+  caller.LocalMode = caller.BaudRate == "LOCAL" ? 1 : 0;
+}
 
 void RequireDropFile(Door& door, const std::string& path, int16_t location) {
   if (!path.empty() && door.platform.dos.FileExists(path)) return;

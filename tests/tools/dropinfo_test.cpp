@@ -1,0 +1,118 @@
+#include "tools/dropinfo_command.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "tests/harness/test_platform.h"
+
+namespace quorax {
+namespace {
+
+using testing::TestSession;
+
+std::string FixtureBytes(const std::string& name) {
+  std::ifstream file(std::string(QUORAX_TEST_DATA) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::map<std::string, std::string> ParseFields(const std::string& printed) {
+  std::map<std::string, std::string> fields;
+  std::istringstream lines(printed);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t equals = line.find('=');
+    fields[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return fields;
+}
+
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", at);
+    lines.push_back(bytes.substr(at, end - at));
+    at = end == std::string::npos ? bytes.size() : end + 2;
+  }
+  return lines;
+}
+
+struct DropInfoRun {
+  int exitCode;
+  std::string out;
+  std::string errors;
+};
+
+DropInfoRun RunTool(TestSession& session, const std::vector<std::string>& arguments) {
+  std::ostringstream out;
+  std::ostringstream errors;
+  const int exitCode = RunDropInfo(arguments, session.door, out, errors);
+  return {exitCode, out.str(), errors.str()};
+}
+
+TEST(DropInfo, PrintsTheCallerOfARealDoorSys) {
+  TestSession session;
+  session.directory.Write("DOOR.SYS", FixtureBytes("DOOR.SYS"));
+  const DropInfoRun run = RunTool(session, {"DOOR.SYS"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const auto fields = ParseFields(run.out);
+  EXPECT_EQ(fields.at("FullName"), "JOHN SMITH");
+  EXPECT_EQ(fields.at("ComPort"), "2");
+  EXPECT_EQ(fields.at("TimeLeft"), "45");
+  EXPECT_EQ(fields.at("DropFileType"), "3");
+  EXPECT_EQ(fields.at("LastCallDate"), "03-14-96");
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "DropFilePath=DOOR.SYS");
+}
+
+TEST(DropInfo, SysopsTenMinutesChangeOnlyTheLinesTheWriterOwns) {
+  TestSession session;
+  const std::string original = FixtureBytes("DOOR.SYS");
+  session.directory.Write("DOOR.SYS", original);
+  const DropInfoRun run = RunTool(session, {"DOOR.SYS", "--rewrite", "TimeAdjust=-10"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+
+  const auto before = SplitLines(original);
+  const auto after = SplitLines(session.directory.Read("DOOR.SYS"));
+  ASSERT_EQ(after.size(), before.size());
+  std::map<int, std::string> changed;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] != after[i]) changed[static_cast<int>(i) + 1] = after[i];
+  }
+  const std::map<int, std::string> expected{{17, "03-14-96"}, {19, "55"}};
+  EXPECT_EQ(changed, expected);
+}
+
+TEST(DropInfo, ReportsAMissingDropFileAsAFailureWithItsLocation) {
+  TestSession session;
+  const DropInfoRun run = RunTool(session, {"DOOR.SYS"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "Failure=53 Location=30\n");
+  EXPECT_FALSE(session.directory.Exists("WICKER.ERR"));
+}
+
+TEST(DropInfo, GivesAGtUserCallItsPortAndNodeFromTheOptions) {
+  TestSession session;
+  session.directory.Write("GTUSER.BBS",
+                          "A JOHN SMITH X 2400,2400 ANSI 01/01/96 60 45 X X 10:00\r\n");
+  const DropInfoRun run = RunTool(session, {"GTUSER.BBS", "--com", "3", "--node", "0"});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.errors;
+  const auto fields = ParseFields(run.out);
+  EXPECT_EQ(fields.at("ComPort"), "3");
+  EXPECT_EQ(fields.at("NodeNumber"), "1");
+}
+
+TEST(DropInfo, RejectsUnknownFieldsAndBadUsage) {
+  TestSession session;
+  session.directory.Write("DOOR.SYS", FixtureBytes("DOOR.SYS"));
+  EXPECT_EQ(RunTool(session, {}).exitCode, 2);
+  EXPECT_EQ(RunTool(session, {"DOOR.SYS", "--bogus"}).exitCode, 2);
+  EXPECT_EQ(RunTool(session, {"DOOR.SYS", "--rewrite", "NoSuchField=1"}).exitCode, 2);
+  EXPECT_EQ(RunTool(session, {"DOOR.SYS", "--rewrite", "TimeAdjust=ten"}).exitCode, 2);
+  EXPECT_EQ(session.directory.Read("DOOR.SYS"), FixtureBytes("DOOR.SYS"));
+}
+
+}  // namespace
+}  // namespace quorax

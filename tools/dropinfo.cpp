@@ -1,0 +1,29 @@
+// dropinfo: reads a BBS drop file as the door would and prints the caller record, or rewrites
+// the file with changed fields. Runs on a headless console without the door's pauses.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "door/session.h"
+#include "platform/console_terminal.h"
+#include "platform/failure.h"
+#include "platform/posix_dos.h"
+#include "platform/posix_serial_port.h"
+#include "tools/dropinfo_command.h"
+#include "tools/instant_clock.h"
+
+int main(int argc, char** argv) {
+  using namespace quorax;
+  HeadlessTerminal terminal;
+  LocalConsole console(terminal);
+  InstantClock clock;
+  PosixDos dos(argc, argv);
+  PosixSerialPort line;
+  Platform platform{line, console, clock, dos};
+  Door door(platform);
+  try {
+    return RunDropInfo(std::vector<std::string>(argv + 1, argv + argc), door, std::cout, std::cerr);
+  } catch (const DoorEnded& ended) {
+    return ended.exitCode;
+  }
+}

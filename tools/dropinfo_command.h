@@ -1,0 +1,22 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "door/session.h"
+
+namespace quorax {
+
+// The dropinfo command on a session:
+//   dropinfo PATH [--com N] [--node N]                       prints every CallerInfo field
+//   dropinfo PATH [--com N] [--node N] --rewrite [Field=value ...]
+//                                                            reads, sets fields, writes back
+// --com and --node stand in for the configuration lines that give a GTUSER.BBS call its port
+// and node. A reader or writer failure prints "Failure=<code> Location=<location>".
+// Returns the process exit code: 0 done, 1 the drop file failed, 2 a usage error. A reader
+// that ends the program itself (a PCBoard call without a connect speed) throws DoorEnded.
+int RunDropInfo(const std::vector<std::string>& arguments, Door& door, std::ostream& out,
+                std::ostream& errors);
+
+}  // namespace quorax
