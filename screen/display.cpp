@@ -70,6 +70,10 @@ void ShowStream(Door& door, std::string stream, int16_t bell) {
   if (door.caller.LocalDisplay == -1) {
     console.LocalLocate(door.state.CursorRow, door.state.CursorCol,
                         console.Screen().CursorVisible() ? 1 : 0);
+    // The caller's terminal meets an ANSI stream in the grey on black that the previous
+    // stream's ESC "[0m" left, not in the local print colour; a blinking dark colour keeps the
+    // current boldness, so the local console has to start from the same state to look alike.
+    if (door.caller.AnsiTerminal == -1) console.LocalColour(7, 0);
     console.ConsoleWrite(stream);
   }
   if (door.caller.LocalMode == 0) {
