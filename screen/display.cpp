@@ -33,7 +33,7 @@ struct Rendition {
   std::string plain;
 };
 
-Rendition Render(Door& door, const std::string& text, int16_t fg, int16_t bg, int16_t blink,
+Rendition Render(const Door& door, const std::string& text, int16_t fg, int16_t bg, int16_t blink,
                  int16_t codes) {
   Rendition rendition{InColour(door, fg, bg, blink != 0, text), text};
   if (codes == 0) return rendition;
