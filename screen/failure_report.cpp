@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -37,6 +38,7 @@ void AppendToErrorLog(const std::string& record) {
   std::size_t written = 0;
   while (written < record.size()) {
     const ssize_t n = ::write(file, record.data() + written, record.size() - written);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     written += static_cast<std::size_t>(n);
   }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "door/session.h"
+
+namespace quorax {
+
+// Recomputes the time bookkeeping and, with the local display on, draws the two-row status
+// line on rows 24 and 25 of the local screen. Nothing of it is sent to the caller.
+void DrawStatusLine(Door& door);
+
+// Swaps the status line for the sysop help line, or back.
+void ToggleHelpLine(Door& door);
+
+}  // namespace quorax

@@ -1,0 +1,95 @@
+#include "screen/scrsave.h"
+
+#include <gtest/gtest.h>
+
+#include "screen/display.h"
+#include "tests/screen/screen_test_support.h"
+
+namespace quorax {
+namespace {
+
+using testing::RemoteSession;
+using testing::RenderCallerScreen;
+
+constexpr int kTextCells = 23 * kScreenColumns;
+
+int16_t SavedCell(uint8_t character, uint8_t attribute) {
+  return static_cast<int16_t>(character | (attribute << 8));
+}
+
+// A screen with runs of every kind of attribute (blinking ones among them), character 0 in a
+// blinking cell, box glyphs, and junk on rows 24 and 25 that must not come back.
+SavedScreen SampleCells() {
+  SavedScreen cells{};
+  for (int index = 0; index < kScreenCells; ++index) {
+    const auto attribute = static_cast<uint8_t>((index / 7) * 37);
+    const auto character = static_cast<uint8_t>(index % 3 == 0 ? 0xB3 : 'A' + index % 26);
+    cells[index] = SavedCell(character, attribute);
+  }
+  cells[0] = SavedCell(0, 0x8C);
+  cells[1] = SavedCell(0, 0x8C);
+  cells[500] = SavedCell(0, 0xCF);
+  cells[kTextCells - 1] = SavedCell('z', 0x9E);
+  for (int index = kTextCells; index < kScreenCells; ++index) cells[index] = SavedCell('Z', 0x1F);
+  return cells;
+}
+
+SavedScreen CellsOf(const ScreenBuffer& screen) {
+  SavedScreen cells{};
+  for (int index = 0; index < kScreenCells; ++index) {
+    const Cell& cell = screen.Cells()[index];
+    cells[index] = SavedCell(cell.character, cell.attribute);
+  }
+  return cells;
+}
+
+void ExpectTextRowsEqual(const SavedScreen& expected, const SavedScreen& actual) {
+  for (int index = 0; index < kTextCells; ++index) {
+    ASSERT_EQ(expected[index], actual[index])
+        << "row " << index / 80 + 1 << ", column " << index % 80 + 1;
+  }
+}
+
+TEST(RestoreScreen, RedrawsRows1To23OnBothScreens) {
+  RemoteSession session;
+  session.door.caller.NodeNumber = 4;
+  const SavedScreen cells = SampleCells();
+  RestoreScreen(session.door, cells);
+
+  SavedScreen local{};
+  SaveScreen(session.door, local, 0, 1);
+  ExpectTextRowsEqual(cells, local);
+  ExpectTextRowsEqual(cells, CellsOf(RenderCallerScreen(session.line.Sent())));
+
+  EXPECT_EQ(session.console.Screen().RowText(24).substr(0, 2), "4 ");
+  EXPECT_EQ(session.console.Screen().At(25, 60).character, 'H');
+}
+
+TEST(RestoreScreen, BringsBackASavedScreenAfterAnInterruption) {
+  RemoteSession session;
+  WriteText(session.door, "Your alias: ", 11, 0, 0, 0, 3, 1, 0, 0, 0, 0);
+  WriteText(session.door, "%^JS^", 7, 1, 0, 0, 0, 0, 1, 0, 0, 1);
+  WriteText(session.door, "bottom row", 15, 0, 1, 0, 23, 71, 0, 0, 0, 0);
+  SavedScreen before{};
+  SaveScreen(session.door, before, 0, 1);
+
+  WriteText(session.door, "Sysop has exited to DOS ...", 12, 0, 0, 0, 10, 1, 1, 0, 0, 0);
+  RestoreScreen(session.door, before);
+
+  SavedScreen after{};
+  SaveScreen(session.door, after, 0, 1);
+  ExpectTextRowsEqual(before, after);
+}
+
+TEST(SaveScreen, CopiesCharacterAndAttributeOfEveryCell) {
+  RemoteSession session;
+  session.console.PutText(25, 80, "q", 0xA5);
+  session.console.PutText(1, 1, "p", 0x1E);
+  SavedScreen cells{};
+  SaveScreen(session.door, cells, 0, 1);
+  EXPECT_EQ(cells[0], SavedCell('p', 0x1E));
+  EXPECT_EQ(cells[kScreenCells - 1], SavedCell('q', 0xA5));
+}
+
+}  // namespace
+}  // namespace quorax
