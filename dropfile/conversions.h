@@ -6,6 +6,7 @@
 
 #include "door/records.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 
 namespace quorax {
 
@@ -18,14 +19,6 @@ double TextToNumber(std::string_view text);
 // field's range.
 int16_t TextToInt16(std::string_view text);
 int32_t TextToInt32(std::string_view text);
-
-// The text without blanks (space characters) at either end.
-std::string Trim(std::string_view text);
-std::string TrimLeft(std::string_view text);
-std::string TrimRight(std::string_view text);
-// ASCII-only case changes; code-page-437 letters stay as they are.
-std::string UpperCase(std::string_view text);
-std::string LowerCase(std::string_view text);
 
 // -1 when the trimmed text equals the format's yes-text exactly, else 0.
 int16_t YesFlag(std::string_view text, std::string_view yes);

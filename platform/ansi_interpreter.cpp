@@ -57,13 +57,24 @@ constexpr std::array<uint8_t, 8> kPcColourOfAnsi{0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
+// The stream draws in its own colours, as a terminal keeps its graphic rendition between
+// writes; the console's print colour is left as it was.
 void AnsiInterpreter::Write(std::string_view bytes) {
+  const uint8_t printAttribute = screen_.Attribute();
+  screen_.SetAttribute(rendition_.Attribute());
   for (char c : bytes) {
     const auto byte = static_cast<uint8_t>(c);
     const Transition& row = TransitionFor(state_, byte);
     state_ = row.next;
     Perform(row.action, byte);
   }
+  screen_.SetAttribute(printAttribute);
+}
+
+uint8_t AnsiInterpreter::Rendition::Attribute() const {
+  const int shownFg = reverse ? bg : fg;
+  const int shownBg = reverse ? fg : bg;
+  return static_cast<uint8_t>((blink ? 0x80 : 0) | (shownBg << 4) | (bold ? 0x08 : 0) | shownFg);
 }
 
 void AnsiInterpreter::Perform(Action action, uint8_t byte) {
@@ -204,45 +215,30 @@ void AnsiInterpreter::EraseLine(int mode) {
   }
 }
 
-// Colours change the screen's current attribute, so text written later through the console's
-// own print operations continues in the colour the stream selected, and the other way round.
 void AnsiInterpreter::SelectGraphicRendition() {
-  const uint8_t attribute = screen_.Attribute();
-  int fg = attribute & 0x07;
-  int bg = (attribute >> 4) & 0x07;
-  bool bold = (attribute & 0x08) != 0;
-  bool blink = (attribute & 0x80) != 0;
-  if (reverse_) std::swap(fg, bg);
+  Rendition& r = rendition_;
   const int count = std::max(argumentCount_, 1);
   for (int i = 0; i < count; ++i) {
     const int code = i < argumentCount_ ? arguments_[i] : 0;
     if (code == 0) {
-      fg = 7, bg = 0, bold = false, blink = false, reverse_ = false;
-    } else if (code == 1) {
-      bold = true;
-    } else if (code == 5) {
-      blink = true;
-    } else if (code == 7) {
-      reverse_ = true;
-    } else if (code == 22) {
-      bold = false;
-    } else if (code == 25) {
-      blink = false;
-    } else if (code == 27) {
-      reverse_ = false;
+      r = Rendition{};
+    } else if (code == 1 || code == 22) {
+      r.bold = code == 1;
+    } else if (code == 5 || code == 25) {
+      r.blink = code == 5;
+    } else if (code == 7 || code == 27) {
+      r.reverse = code == 7;
     } else if (code >= 30 && code <= 37) {
-      fg = kPcColourOfAnsi[code - 30];
+      r.fg = kPcColourOfAnsi[code - 30];
     } else if (code == 39) {
-      fg = 7;
+      r.fg = 7;
     } else if (code >= 40 && code <= 47) {
-      bg = kPcColourOfAnsi[code - 40];
+      r.bg = kPcColourOfAnsi[code - 40];
     } else if (code == 49) {
-      bg = 0;
+      r.bg = 0;
     }
   }
-  if (reverse_) std::swap(fg, bg);
-  screen_.SetAttribute(
-      static_cast<uint8_t>((blink ? 0x80 : 0) | (bg << 4) | (bold ? 0x08 : 0) | fg));
+  screen_.SetAttribute(r.Attribute());
 }
 
 }  // namespace quorax

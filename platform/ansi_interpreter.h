@@ -18,6 +18,8 @@ class AnsiInterpreter {
   explicit AnsiInterpreter(ScreenBuffer& screen) : screen_(screen) {}
 
   void Write(std::string_view bytes);
+  // The attribute the stream's colours select now.
+  uint8_t Attribute() const { return rendition_.Attribute(); }
 
   enum class State : uint8_t { kGround, kEscape, kControlSequence };
   enum class Action : uint8_t {
@@ -51,7 +53,16 @@ class AnsiInterpreter {
   int argumentCount_ = 0;
   bool argumentStarted_ = false;
   bool privateMarker_ = false;
-  bool reverse_ = false;
+  // The graphic rendition the stream selected, kept between writes.
+  struct Rendition {
+    int fg = 7;
+    int bg = 0;
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;
+    uint8_t Attribute() const;
+  };
+  Rendition rendition_;
   int savedRow_ = 1;
   int savedCol_ = 1;
 };

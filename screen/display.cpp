@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/text.h"
 #include "screen/colour_codes.h"
 #include "screen/failure_handler.h"
 #include "screen/screen_control.h"
@@ -18,13 +19,9 @@ constexpr std::string_view kResetAttributes = "\x1b[0m";
 // ANSI colour digits of the PC colours 0-7 (black, blue, green, cyan, red, magenta, brown, grey).
 constexpr std::array<char, 8> kAnsiDigit{'0', '4', '2', '6', '1', '5', '3', '7'};
 
-// Letter case change of ASCII letters only; code-page-437 letters stay as they are.
 void ChangeCase(std::string& text, int16_t letterCase) {
-  if (letterCase != 1 && letterCase != -1) return;
-  for (char& c : text) {
-    if (letterCase == 1 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (letterCase == -1 && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  if (letterCase == 1) text = UpperCase(text);
+  if (letterCase == -1) text = LowerCase(text);
 }
 
 // The visible text and the caller's coloured form of one call (steps 3 to 6).
@@ -70,10 +67,6 @@ void ShowStream(Door& door, std::string stream, int16_t bell) {
   if (door.caller.LocalDisplay == -1) {
     console.LocalLocate(door.state.CursorRow, door.state.CursorCol,
                         console.Screen().CursorVisible() ? 1 : 0);
-    // The caller's terminal meets an ANSI stream in the grey on black that the previous
-    // stream's ESC "[0m" left, not in the local print colour; a blinking dark colour keeps the
-    // current boldness, so the local console has to start from the same state to look alike.
-    if (door.caller.AnsiTerminal == -1) console.LocalColour(7, 0);
     console.ConsoleWrite(stream);
   }
   if (door.caller.LocalMode == 0) {

@@ -76,10 +76,5 @@ TEST(ClockTextToMinute, CombinesHoursAndMinutes) {
   EXPECT_EQ(ClockTextToMinute(""), 0);
 }
 
-TEST(CaseChanges, TouchOnlyAsciiLetters) {
-  EXPECT_EQ(UpperCase("door.sys \x84"), "DOOR.SYS \x84");
-  EXPECT_EQ(LowerCase("JOHN \x8E"), "john \x8E");
-}
-
 }  // namespace
 }  // namespace quorax

@@ -22,6 +22,20 @@ TEST(AnsiInterpreter, PositionsColouredTextAfterClearingTheScreen) {
   EXPECT_EQ(screen.Attribute(), 0x07);
 }
 
+TEST(AnsiInterpreter, KeepsItsColoursApartFromTheConsolePrintColour) {
+  ScreenBuffer screen;
+  AnsiInterpreter ansi(screen);
+  ansi.Write(std::string{kEsc} + "[1;33;44m");
+  screen.SetAttribute(0x0F);
+  ansi.Write("A");
+  EXPECT_EQ(screen.At(1, 1).attribute, 0x1E);
+  EXPECT_EQ(screen.Attribute(), 0x0F);
+  ansi.Write(std::string{kEsc} + "[5;31m" + "B");
+  EXPECT_EQ(screen.At(1, 2).attribute, 0x9C);
+  ansi.Write(std::string{kEsc} + "[7m" + "C");
+  EXPECT_EQ(screen.At(1, 3).attribute, 0xC9);
+}
+
 // A stream with "^" standing for ESC.
 std::string Stream(std::string text) {
   for (char& c : text) {

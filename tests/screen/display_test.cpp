@@ -252,6 +252,15 @@ TEST(WriteText, LocalScreenShowsWhatTheCallerSees) {
   EXPECT_EQ(testing::ScreenRows(caller)[5], "    Blinking warning here");
 }
 
+TEST(WriteText, ADarkBlinkAfterAClearKeepsTheBoldOnBothScreens) {
+  RemoteSession session;
+  ClearScreen(session.door, 0);
+  WriteText(session.door, "dark?", 6, 0, 1, 0, 3, 1, 0, 0, 0, 0);
+  const ScreenBuffer caller = RenderCallerScreen(session.line.Sent());
+  ExpectSameCells(caller, session.console.Screen(), 1, 23);
+  EXPECT_EQ(caller.At(3, 1).attribute, 0x8E);
+}
+
 // A framed row of the title screen: ESC "[0;30;47m" starts it, box bytes frame it.
 std::string FramedRow(std::string_view inner, char left, char right, bool indent) {
   std::string row = indent ? "   " : "";
