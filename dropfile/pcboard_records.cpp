@@ -14,33 +14,6 @@ namespace quorax {
 
 namespace {
 
-[[noreturn]] void FailWithErrno(const std::string& path) {
-  throw Failure{FailureCodeForPath(errno, path), 0};
-}
-
-// Closes a descriptor when it goes out of scope.
-class OpenFile {
- public:
-  OpenFile(const std::string& path, int flags) : descriptor_(::open(path.c_str(), flags, 0666)) {
-    if (descriptor_ < 0) FailWithErrno(path);
-  }
-  ~OpenFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int get() const { return descriptor_; }
-  // Closes now and reports whether the close succeeded (a delayed write error shows here).
-  bool Close() {
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    return ::close(descriptor) == 0;
-  }
-
- private:
-  int descriptor_;
-};
-
 off_t RecordOffset(int32_t number, std::size_t length) {
   assert(number >= 1);
   return static_cast<off_t>(number - 1) * static_cast<off_t>(length);
@@ -111,14 +84,14 @@ bool FileIsMissing(const std::string& path) {
 
 RecordImage ReadRecordBytes(const std::string& path, int32_t number, std::size_t length) {
   const std::string found = FindPathIgnoringCase(path);
-  const OpenFile file(found, O_RDONLY | O_CLOEXEC);
+  const FileDescriptor file = OpenFileOrThrow(found, O_RDONLY | O_CLOEXEC);
   RecordImage bytes(length);
   std::size_t got = 0;
   while (got < length) {
     const ssize_t n = ::pread(file.get(), bytes.data() + got, length - got,
                               RecordOffset(number, length) + static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) FailWithErrno(found);
+    if (n < 0) ThrowPathFailure(found);
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
@@ -129,17 +102,17 @@ RecordImage ReadRecordBytes(const std::string& path, int32_t number, std::size_t
 void WriteRecordBytes(const std::string& path, int32_t number, const RecordImage& image,
                       bool create) {
   const std::string found = FindPathIgnoringCase(path);
-  OpenFile file(found, O_WRONLY | O_CLOEXEC | (create ? O_CREAT : 0));
+  FileDescriptor file = OpenFileOrThrow(found, O_WRONLY | O_CLOEXEC | (create ? O_CREAT : 0));
   std::size_t written = 0;
   while (written < image.size()) {
     const ssize_t n = ::pwrite(file.get(), image.data() + written, image.size() - written,
                                RecordOffset(number, image.size()) + static_cast<off_t>(written));
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) errno = ENOSPC;
-    if (n <= 0) FailWithErrno(found);
+    if (n <= 0) ThrowPathFailure(found);
     written += static_cast<std::size_t>(n);
   }
-  if (!file.Close()) FailWithErrno(found);
+  if (!file.Close()) ThrowPathFailure(found);
 }
 
 }  // namespace quorax

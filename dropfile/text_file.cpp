@@ -18,37 +18,12 @@ namespace {
 
 constexpr char kEndOfFileMark = 0x1A;
 
-[[noreturn]] void FailWithErrno(const std::string& path) {
-  throw Failure{FailureCodeForPath(errno, path), 0};
-}
-
-// Closes a descriptor when it goes out of scope.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-  ~FileDescriptor() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return descriptor_; }
-  // Closes now and reports whether the close succeeded.
-  bool Close() {
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    return ::close(descriptor) == 0;
-  }
-
- private:
-  int descriptor_;
-};
-
 void WriteAll(int descriptor, const std::string& bytes, const std::string& path) {
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t n = ::write(descriptor, bytes.data() + written, bytes.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) FailWithErrno(path);
+    if (n <= 0) ThrowPathFailure(path);
     written += static_cast<std::size_t>(n);
   }
 }
@@ -63,14 +38,13 @@ std::string ReplacementTarget(const std::string& path) {
 
 std::string ReadFileBytes(const std::string& path) {
   const std::string found = FindPathIgnoringCase(path);
-  const FileDescriptor file(::open(found.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) FailWithErrno(found);
+  const FileDescriptor file = OpenFileOrThrow(found, O_RDONLY | O_CLOEXEC);
   std::string bytes;
   char chunk[4096];
   for (;;) {
     const ssize_t n = ::read(file.get(), chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) FailWithErrno(found);
+    if (n < 0) ThrowPathFailure(found);
     if (n == 0) break;
     bytes.append(chunk, static_cast<std::size_t>(n));
   }
@@ -115,14 +89,14 @@ void WriteTextLines(const std::string& path, const std::vector<std::string>& lin
 
   std::string temporary = target + ".XXXXXX";
   FileDescriptor file(::mkstemp(temporary.data()));
-  if (file.get() < 0) FailWithErrno(target);
+  if (file.get() < 0) ThrowPathFailure(target);
   const auto discard = [&] { ::unlink(temporary.c_str()); };
   try {
     WriteAll(file.get(), content, target);
     if (::fchmod(file.get(), mode) != 0 || ::fsync(file.get()) != 0 || !file.Close()) {
-      FailWithErrno(target);
+      ThrowPathFailure(target);
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) FailWithErrno(target);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) ThrowPathFailure(target);
   } catch (const Failure&) {
     discard();
     throw;

@@ -1,7 +1,9 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -58,6 +60,26 @@ int16_t FailureCodeForPath(int error, const std::string& path) {
     }
   }
   return FailureCodeFromErrno(error);
+}
+
+void ThrowPathFailure(const std::string& path) {
+  throw Failure{FailureCodeForPath(errno, path), 0};
+}
+
+FileDescriptor::~FileDescriptor() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+bool FileDescriptor::Close() {
+  const int descriptor = descriptor_;
+  descriptor_ = -1;
+  return descriptor < 0 || ::close(descriptor) == 0;
+}
+
+FileDescriptor OpenFileOrThrow(const std::string& path, int flags) {
+  FileDescriptor file(::open(path.c_str(), flags, 0666));
+  if (file.get() < 0) ThrowPathFailure(path);
+  return file;
 }
 
 }  // namespace quorax

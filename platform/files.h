@@ -14,4 +14,31 @@ std::string FindPathIgnoringCase(const std::string& path);
 // way is "Path not found", a missing file "File not found".
 int16_t FailureCodeForPath(int error, const std::string& path);
 
+// Throws the Failure of the system error (errno) just met on `path`.
+[[noreturn]] void ThrowPathFailure(const std::string& path);
+
+// An open file descriptor, closed when it goes out of scope.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+  ~FileDescriptor();
+  FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(other.descriptor_) {
+    other.descriptor_ = -1;
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(FileDescriptor&&) = delete;
+
+  int get() const { return descriptor_; }
+  // Closes now and reports whether the close succeeded (a delayed write error shows here).
+  bool Close();
+
+ private:
+  int descriptor_;
+};
+
+// Opens the file (open(2) flags; new files get mode 0666 less the umask) or throws the
+// Failure of the system error.
+FileDescriptor OpenFileOrThrow(const std::string& path, int flags);
+
 }  // namespace quorax
