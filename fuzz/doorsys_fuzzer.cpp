@@ -8,5 +8,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   return quorax::fuzz::FuzzTextDropFile(data, size, "DOOR.SYS", quorax::ReadDoorSys,
-                                        quorax::WriteDoorSys, 17);
+                                        quorax::WriteDoorSys, {.unstableLine = 17});
 }

@@ -5,22 +5,19 @@
 #include <string>
 
 #include "dropfile/gtuser.h"
+#include "fuzz/text_drop_file_fuzz.h"
 #include "platform/failure.h"
-#include "tests/harness/test_platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  quorax::testing::TestSession session{quorax::testing::DateTime{.hour = 0, .minute = 10}};
-  quorax::Door& door = session.door;
-  door.caller.DropFilePath =
-      session.directory.Write("GTUSER.BBS", std::string(reinterpret_cast<const char*>(data), size));
-  try {
-    quorax::ReadGtUser(door);
-  } catch (const quorax::Failure& failure) {
-    if (failure.code != quorax::failure_code::kInputPastEnd &&
-        failure.code != quorax::failure_code::kIllegalFunctionCall) {
-      std::abort();
-    }
-  } catch (const quorax::DoorEnded&) {
+  namespace failure_code = quorax::failure_code;
+  static const quorax::fuzz::DropFileDirectory directory;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const quorax::fuzz::DropFileRun run =
+      quorax::fuzz::RunOnDropFile(directory.files, "GTUSER.BBS", input, quorax::ReadGtUser,
+                                  quorax::testing::DateTime{.hour = 0, .minute = 10});
+  if (run.failure && run.failure->code != failure_code::kInputPastEnd &&
+      run.failure->code != failure_code::kIllegalFunctionCall) {
+    std::abort();
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "door/session.h"
@@ -32,24 +33,41 @@ struct DropFileDirectory {
   testing::TempDir files;
 };
 
+// How steps run on a drop file ended.
+struct DropFileRun {
+  bool ranThrough = false;         // neither failed nor ended the program
+  std::optional<Failure> failure;  // what they threw, when they failed
+};
+
+// Runs `steps` in a fresh session starting at `start` whose drop file `name` holds `bytes`.
+template <typename Steps>
+DropFileRun RunOnDropFile(const testing::TempDir& directory, const std::string& name,
+                          const std::string& bytes, Steps&& steps, testing::DateTime start = {}) {
+  testing::TestPlatform test(start);
+  Door door(test.platform);
+  door.caller.DropFilePath = directory.Write(name, bytes);
+  try {
+    steps(door);
+  } catch (const Failure& failure) {
+    return {.failure = failure};
+  } catch (const DoorEnded&) {
+    return {};
+  }
+  return {.ranThrough = true};
+}
+
 // Reads `bytes` as the drop file `name` in a fresh session and writes it back; the written
 // file is what the reader left, so it comes back into the same record. False when the reader
 // refused the file (or the write failed).
 inline bool ReadAndWriteBack(const testing::TempDir& directory, const std::string& name,
                              const std::string& bytes, DropFileStep read, DropFileStep write,
                              std::string& written) {
-  testing::TestPlatform test;
-  Door door(test.platform);
-  door.caller.DropFilePath = directory.Write(name, bytes);
-  try {
+  const auto readAndWrite = [&](Door& door) {
     read(door);
     door.state.MinutesLeft = door.caller.TimeLeft;
     write(door);
-  } catch (const Failure&) {
-    return false;
-  } catch (const DoorEnded&) {
-    return false;
-  }
+  };
+  if (!RunOnDropFile(directory, name, bytes, readAndWrite).ranThrough) return false;
   written = directory.Read(name);
   return true;
 }
@@ -67,18 +85,31 @@ inline std::string WithoutLine(const std::string& text, std::size_t number) {
   return text.substr(0, start) + (end == std::string::npos ? "" : text.substr(end + 2));
 }
 
+// What a format's write-back may leave unsettled on the first pass.
+struct WriteBackSettling {
+  std::size_t unstableLine = 0;  // a line the format rewrites on every pass; 0 for none
+  int settlingPasses = 0;        // write-backs after the first before the file stays the same
+};
+
 // Any input: the reader accepts it or fails through Failure, never crashes. What the writer
-// wrote is read again without failure and written back the same (apart from `unstableLine`,
-// which the format rewrites on every pass; 0 for none).
+// wrote is read again without failure and, once settled, written back the same (apart from
+// the unstable line).
 inline int FuzzTextDropFile(const uint8_t* data, std::size_t size, const std::string& name,
-                            DropFileStep read, DropFileStep write, std::size_t unstableLine = 0) {
+                            DropFileStep read, DropFileStep write,
+                            WriteBackSettling settling = {}) {
   static const DropFileDirectory directory;
   const std::string input(reinterpret_cast<const char*>(data), size);
-  std::string first;
-  if (!ReadAndWriteBack(directory.files, name, input, read, write, first)) return 0;
-  std::string second;
-  if (!ReadAndWriteBack(directory.files, name, first, read, write, second)) std::abort();
-  if (WithoutLine(first, unstableLine) != WithoutLine(second, unstableLine)) std::abort();
+  std::string settled;
+  if (!ReadAndWriteBack(directory.files, name, input, read, write, settled)) return 0;
+  for (int pass = 0; pass < settling.settlingPasses; ++pass) {
+    std::string next;
+    if (!ReadAndWriteBack(directory.files, name, settled, read, write, next)) std::abort();
+    settled = next;
+  }
+  std::string again;
+  if (!ReadAndWriteBack(directory.files, name, settled, read, write, again)) std::abort();
+  const std::size_t unstable = settling.unstableLine;
+  if (WithoutLine(settled, unstable) != WithoutLine(again, unstable)) std::abort();
   return 0;
 }
 

@@ -95,13 +95,6 @@ TEST(ReadCallInfo, LocalCallSelectsLocalMode) {
   ExpectFields(session.door, expected);
 }
 
-struct LineCase {
-  const char* name;
-  std::size_t line;
-  const char* text;
-  std::vector<FieldValue> expected;
-};
-
 class CallInfoLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(CallInfoLineTest, ReadsTheLineAsItsRuleSays) {

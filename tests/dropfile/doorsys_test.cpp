@@ -111,14 +111,6 @@ TEST(ReadDoorSys, LocalCallSelectsLocalModeWhateverTheSpeedLineSays) {
   ExpectFields(session.door, expected);
 }
 
-// One changed line of the remote file and what the reader makes of it.
-struct LineCase {
-  const char* name;
-  std::size_t line;
-  const char* text;
-  std::vector<FieldValue> expected;
-};
-
 class DoorSysLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(DoorSysLineTest, ReadsTheLineAsItsRuleSays) {

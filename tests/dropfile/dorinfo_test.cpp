@@ -87,13 +87,6 @@ TEST(ReadDorInfo, PortInRangeIsARemoteCall) {
   EXPECT_EQ(session.door.caller.LocalMode, 0);
 }
 
-struct LineCase {
-  const char* name;
-  std::size_t line;
-  const char* text;
-  std::vector<FieldValue> expected;
-};
-
 class DorInfoLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(DorInfoLineTest, ReadsTheLineAsItsRuleSays) {

@@ -3,43 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
-#include "platform/failure.h"
-#include "tests/harness/test_platform.h"
+#include "tests/dropfile/text_format_fixture.h"
 
-namespace quorax {
+namespace quorax::testing {
 namespace {
 
-using testing::DateTime;
-using testing::TestSession;
-
-std::string Fixture(const std::string& name) {
-  std::ifstream file(std::string(QUORAX_TEST_DATA) + "/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-struct Field {
-  const char* name;
-  std::string actual;
-  std::string expected;
-};
-
-std::string Text(int32_t value) {
-  return std::to_string(value);
-}
-
-void ExpectFields(const std::vector<Field>& fields) {
-  for (const Field& field : fields) EXPECT_EQ(field.actual, field.expected) << field.name;
-}
+using C = CallerInfo;
 
 // A session with GTUSER.BBS holding `content`; the port and node came from the configuration.
-struct GtUserCall : TestSession {
-  explicit GtUserCall(const std::string& content, DateTime start = {}) : TestSession(start) {
-    door.caller.DropFilePath = directory.Write("GTUSER.BBS", content);
+struct GtUserCall : DropFileSession {
+  explicit GtUserCall(const std::string& content, DateTime start = {})
+      : DropFileSession("GTUSER.BBS", content, start) {
     door.caller.ComPort = 3;
     door.caller.NodeNumber = 4;
   }
@@ -51,58 +27,48 @@ std::string RemoteLine(const std::string& speed = "2400,2400", const std::string
   return "B JOHN SMITH X " + speed + " ANSI 12-20-26 " + times + " 0 " + logon + "\r\n";
 }
 
-Failure ReadFailure(GtUserCall& call) {
-  try {
-    ReadGtUser(call.door);
-  } catch (const Failure& failure) {
-    return failure;
-  }
-  ADD_FAILURE() << "no failure";
-  return {};
-}
-
 TEST(ReadGtUser, TypicalRemoteCall) {
-  GtUserCall call(Fixture("gtuser_remote.bbs"));
+  GtUserCall call(FixtureBytes("gtuser_remote.bbs"));
   ReadGtUser(call.door);
-  const CallerInfo& c = call.door.caller;
-  ExpectFields({
-      {"DropFileType", Text(c.DropFileType), "9"},
-      {"SecurityLevel", Text(c.SecurityLevel), "51"},
-      {"FirstName", c.FirstName, "JOHN"},
-      {"LastName", c.LastName, "SMITH"},
-      {"FullName", c.FullName, "JOHN SMITH"},
-      {"PortRate", c.PortRate, "2400"},
-      {"BaudRate", c.BaudRate, "2400"},
-      {"LocalMode", Text(c.LocalMode), "0"},
-      {"AnsiColor", Text(c.AnsiColor), "-1"},
-      {"LastCallDate", c.LastCallDate, "12-20-26"},
-      {"LogonTime", c.LogonTime, "09:50"},
-      {"LogonMinute", Text(c.LogonMinute), "590"},
-      {"TimeLeft", Text(c.TimeLeft), "35"},
-      {"LocalDisplay", Text(c.LocalDisplay), "-1"},
-      {"ComPort", Text(c.ComPort), "3"},
-      {"NodeNumber", Text(c.NodeNumber), "4"},
-  });
+  const FieldValue expected[] = {
+      {"DropFileType", &C::DropFileType, "9"},
+      {"SecurityLevel", &C::SecurityLevel, "51"},
+      {"FirstName", &C::FirstName, "JOHN"},
+      {"LastName", &C::LastName, "SMITH"},
+      {"FullName", &C::FullName, "JOHN SMITH"},
+      {"PortRate", &C::PortRate, "2400"},
+      {"BaudRate", &C::BaudRate, "2400"},
+      {"LocalMode", &C::LocalMode, "0"},
+      {"AnsiColor", &C::AnsiColor, "-1"},
+      {"LastCallDate", &C::LastCallDate, "12-20-26"},
+      {"LogonTime", &C::LogonTime, "09:50"},
+      {"LogonMinute", &C::LogonMinute, "590"},
+      {"TimeLeft", &C::TimeLeft, "35"},
+      {"LocalDisplay", &C::LocalDisplay, "-1"},
+      {"ComPort", &C::ComPort, "3"},
+      {"NodeNumber", &C::NodeNumber, "4"},
+  };
+  ExpectFields(call.door, expected);
 }
 
 TEST(ReadGtUser, LocalCall) {
-  GtUserCall call(Fixture("gtuser_local.bbs"), DateTime{.hour = 9, .minute = 45});
+  GtUserCall call(FixtureBytes("gtuser_local.bbs"), DateTime{.hour = 9, .minute = 45});
   call.door.caller.PortRate = "kept";
   ReadGtUser(call.door);
-  const CallerInfo& c = call.door.caller;
-  ExpectFields({
-      {"SecurityLevel", Text(c.SecurityLevel), "1"},
-      {"FirstName", c.FirstName, "JANE"},
-      {"LastName", c.LastName, " "},
-      {"FullName", c.FullName, "JANE  "},
-      {"PortRate", c.PortRate, "kept"},
-      {"BaudRate", c.BaudRate, "LOCAL"},
-      {"LocalMode", Text(c.LocalMode), "1"},
-      {"AnsiColor", Text(c.AnsiColor), "0"},
-      {"LastCallDate", c.LastCallDate, "12-01-26"},
-      {"LogonTime", c.LogonTime, "09:30"},
-      {"TimeLeft", Text(c.TimeLeft), "15"},
-  });
+  const FieldValue expected[] = {
+      {"SecurityLevel", &C::SecurityLevel, "1"},
+      {"FirstName", &C::FirstName, "JANE"},
+      {"LastName", &C::LastName, " "},
+      {"FullName", &C::FullName, "JANE  "},
+      {"PortRate", &C::PortRate, "kept"},
+      {"BaudRate", &C::BaudRate, "LOCAL"},
+      {"LocalMode", &C::LocalMode, "1"},
+      {"AnsiColor", &C::AnsiColor, "0"},
+      {"LastCallDate", &C::LastCallDate, "12-01-26"},
+      {"LogonTime", &C::LogonTime, "09:30"},
+      {"TimeLeft", &C::TimeLeft, "15"},
+  };
+  ExpectFields(call.door, expected);
 }
 
 struct SecurityCase {
@@ -214,7 +180,7 @@ class GtUserUnreadable : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(GtUserUnreadable, Fails) {
   GtUserCall call(GetParam().content);
-  const Failure failure = ReadFailure(call);
+  const Failure failure = FailureOf([&] { ReadGtUser(call.door); });
   EXPECT_EQ(failure.code, GetParam().code);
   EXPECT_EQ(call.door.caller.DropFileType, 9);
 }
@@ -233,14 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadGtUser, MissingFileFailsAtItsLocation) {
   TestSession session;
   session.door.caller.DropFilePath = (session.directory.Path() / "GTUSER.BBS").string();
-  try {
-    ReadGtUser(session.door);
-    FAIL() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code, 53);
-    EXPECT_EQ(failure.line, 45);
-  }
+  const Failure failure = FailureOf([&] { ReadGtUser(session.door); });
+  EXPECT_EQ(failure.code, 53);
+  EXPECT_EQ(failure.line, 45);
 }
 
 }  // namespace
-}  // namespace quorax
+}  // namespace quorax::testing

@@ -1,12 +1,15 @@
 #pragma once
 
 // Byte builders for the PCBoard files of a call, shared by the reader and write-back tests and
-// the fuzz targets.
+// the fuzz targets, and the session those tests run a call in.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "door/session.h"
+#include "tests/harness/test_platform.h"
 
 namespace quorax::testing {
 
@@ -129,5 +132,16 @@ inline RecordBuilder TypicalUsersSys(int16_t version = 1500) {
   if (version >= 1500) usersSys.Text(258, "1").Text(259, NulPadded("JS", 26));
   return usersSys;
 }
+
+// A call in its own temporary directory, where the PCBoard files are put by name.
+struct PcboardCall {
+  std::string Path(const std::string& name) const {
+    return (session.directory.Path() / name).string();
+  }
+  std::string Read(const std::string& name) const { return session.directory.Read(name); }
+
+  TestSession session;
+  CallerInfo& caller = session.door.caller;
+};
 
 }  // namespace quorax::testing

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/failure.h"
+#include "tests/dropfile/failure_of.h"
 #include "tests/dropfile/pcboard_fixtures.h"
 #include "tests/harness/screen_text.h"
 #include "tests/harness/test_platform.h"
@@ -13,16 +14,17 @@
 namespace quorax {
 namespace {
 
+using testing::ExitCodeOf;
+using testing::FailureOf;
 using testing::Int16Bytes;
 using testing::Patched;
 using testing::PcbDat;
 using testing::RecordBuilder;
-using testing::TestSession;
 using testing::TypicalPcbSys;
 using testing::TypicalUserRecord;
 using testing::TypicalUsersFile;
 
-class PcboardSysTest : public ::testing::Test {
+class PcboardSysTest : public ::testing::Test, protected testing::PcboardCall {
  protected:
   PcboardSysTest() { WriteCall(TypicalPcbSys().Bytes()); }
 
@@ -31,27 +33,14 @@ class PcboardSysTest : public ::testing::Test {
     session.directory.Write("PCBOARD.DAT", PcbDat(Path("USERS"), sysopLine));
     session.directory.Write("USERS", TypicalUsersFile());
   }
-  std::string Path(const std::string& name) const {
-    return (session.directory.Path() / name).string();
-  }
-  std::string Read(const std::string& name) const { return session.directory.Read(name); }
   // A write-back of a call in which nothing changed: the minutes left are those at the start.
   void WriteBackUnchanged() {
     session.door.state.MinutesLeft = caller.TimeLeft;
     WritePcboardSys(session.door);
   }
   Failure ReadFailure() {
-    try {
-      ReadPcboardSys(session.door);
-    } catch (const Failure& failure) {
-      return failure;
-    }
-    ADD_FAILURE() << "the reader did not fail";
-    return {};
+    return FailureOf([&] { ReadPcboardSys(session.door); });
   }
-
-  TestSession session;
-  CallerInfo& caller = session.door.caller;
 };
 
 TEST_F(PcboardSysTest, ReadsTheDropFileOfARemoteCall) {
@@ -163,12 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SysopFlagTest,
 TEST_F(PcboardSysTest, ABlankConnectSpeedEndsTheProgramWithoutAWord) {
   WriteCall(TypicalPcbSys().Text(18, "     ").Bytes());
   std::remove(Path("PCBOARD.DAT").c_str());
-  try {
-    ReadPcboardSys(session.door);
-    FAIL() << "the reader returned";
-  } catch (const DoorEnded& ended) {
-    EXPECT_EQ(ended.exitCode, kExitDoorFailed);
-  }
+  EXPECT_EQ(ExitCodeOf([&] { ReadPcboardSys(session.door); }), kExitDoorFailed);
   EXPECT_EQ(session.line.Sent(), "");
   for (const std::string& row : testing::ScreenRows(session.console.Screen())) EXPECT_EQ(row, "");
   EXPECT_EQ(session.clock.WaitCount(), 0);
@@ -176,13 +160,9 @@ TEST_F(PcboardSysTest, ABlankConnectSpeedEndsTheProgramWithoutAWord) {
 
 TEST_F(PcboardSysTest, AMissingDropFileIsReportedAtItsLocation) {
   caller.DropFilePath = Path("NONE/PCBOARD.SYS");
-  try {
-    ReadPcboardSys(session.door);
-    FAIL() << "the reader returned";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code, failure_code::kFileNotFound);
-    EXPECT_EQ(failure.line, 50);
-  }
+  const Failure failure = ReadFailure();
+  EXPECT_EQ(failure.code, failure_code::kFileNotFound);
+  EXPECT_EQ(failure.line, 50);
   EXPECT_EQ(caller.DropFileType, 1);
 }
 
@@ -346,12 +326,7 @@ TEST_P(ByteOverflowTest, LeavesBothFilesUnchanged) {
   caller.PageLength = GetParam().pageLength;
   caller.LocalDisplay = 0;
   session.door.state.MinutesLeft = 10;
-  try {
-    WritePcboardSys(session.door);
-    FAIL() << "the write-back did not fail";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code, failure_code::kOverflow);
-  }
+  EXPECT_EQ(FailureOf([&] { WritePcboardSys(session.door); }).code, failure_code::kOverflow);
   EXPECT_EQ(Read("PCBOARD.SYS"), TypicalPcbSys().Bytes());
   EXPECT_EQ(Read("USERS"), TypicalUsersFile());
 }
@@ -372,12 +347,7 @@ TEST_F(PcboardSysTest, ALongerDropFileKeepsItsLastBytes) {
 TEST_F(PcboardSysTest, AUsersFileGoneAtExitIsNotCreated) {
   ReadPcboardSys(session.door);
   std::remove(Path("USERS").c_str());
-  try {
-    WriteBackUnchanged();
-    FAIL() << "the write-back did not fail";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code, failure_code::kFileNotFound);
-  }
+  EXPECT_EQ(FailureOf([&] { WriteBackUnchanged(); }).code, failure_code::kFileNotFound);
   EXPECT_FALSE(session.directory.Exists("USERS"));
   EXPECT_EQ(Read("PCBOARD.SYS"), TypicalPcbSys().Bytes());
 }

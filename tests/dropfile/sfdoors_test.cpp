@@ -3,147 +3,102 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "platform/failure.h"
-#include "tests/harness/test_platform.h"
+#include "tests/dropfile/text_format_fixture.h"
 
-namespace quorax {
+namespace quorax::testing {
 namespace {
 
-using testing::DateTime;
-using testing::TestSession;
-
-std::string Fixture(const std::string& name) {
-  std::ifstream file(std::string(QUORAX_TEST_DATA) + "/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> SplitLines(const std::string& content) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < content.size();) {
-    const std::size_t end = content.find("\r\n", at);
-    lines.push_back(content.substr(at, end - at));
-    at = end == std::string::npos ? content.size() : end + 2;
-  }
-  return lines;
-}
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-  std::string content;
-  for (const std::string& line : lines) content += line + "\r\n";
-  return content;
-}
-
-// The original lines with the given 1-based line numbers replaced.
-std::vector<std::string> WithLines(std::vector<std::string> lines,
-                                   const std::map<std::size_t, std::string>& changes) {
-  for (const auto& [number, text] : changes) lines.at(number - 1) = text;
-  return lines;
-}
-
-struct Field {
-  const char* name;
-  std::string actual;
-  std::string expected;
-};
-
-std::string Text(int32_t value) {
-  return std::to_string(value);
-}
-
-void ExpectFields(const std::vector<Field>& fields) {
-  for (const Field& field : fields) EXPECT_EQ(field.actual, field.expected) << field.name;
-}
+using C = CallerInfo;
 
 // A session at 10:00 on 12-22-2026 with SFDOORS.DAT holding `content`.
-struct SfDoorsCall : TestSession {
-  explicit SfDoorsCall(const std::string& content, DateTime start = {}) : TestSession(start) {
-    door.caller.DropFilePath = directory.Write("SFDOORS.DAT", content);
-  }
-  std::string Written() const { return directory.Read("SFDOORS.DAT"); }
+struct SfDoorsCall : DropFileSession {
+  explicit SfDoorsCall(const std::string& content, DateTime start = {})
+      : DropFileSession("SFDOORS.DAT", content, start) {}
 };
 
+// The remote fixture's lines.
+std::vector<std::string> RemoteLines() {
+  return CrLfLines(FixtureBytes("sfdoors_remote.dat"));
+}
+
 TEST(ReadSfDoors, TypicalRemoteCall) {
-  SfDoorsCall call(Fixture("sfdoors_remote.dat"));
+  SfDoorsCall call(FixtureBytes("sfdoors_remote.dat"));
   ReadSfDoors(call.door);
-  const CallerInfo& c = call.door.caller;
-  ExpectFields({
-      {"DropFileType", Text(c.DropFileType), "7"},
-      {"UserRecord", Text(c.UserRecord), "5"},
-      {"FullName", c.FullName, "JOHN SMITH"},
-      {"Password", c.Password, "SECRET"},
-      {"FirstName", c.FirstName, "JOHN"},
-      {"BaudRate", c.BaudRate, "2400"},
-      {"ComPort", Text(c.ComPort), "2"},
-      {"TimeLeft", Text(c.TimeLeft), "45"},
-      {"SfDoorsLine8", Text(c.SfDoorsLine8), "36000"},
-      {"SfDoorsLine9", c.SfDoorsLine9, "C:\\SF\\GEN\\"},
-      {"SfDoorsLine10", c.SfDoorsLine10, "TRUE"},
-      {"AnsiTerminal", Text(c.AnsiTerminal), "-1"},
-      {"AnsiColor", Text(c.AnsiColor), "-1"},
-      {"SecurityLevel", Text(c.SecurityLevel), "30"},
-      {"Uploads", Text(c.Uploads), "12"},
-      {"Downloads", Text(c.Downloads), "34"},
-      {"TimeAllowed", Text(c.TimeAllowed), "60"},
-      {"LogonSeconds", Text(c.LogonSeconds), "37230"},
-      {"LogonTime", c.LogonTime, "10:20"},
-      {"LogonMinute", Text(c.LogonMinute), "600"},
-      {"SfDoorsLine16", Text(c.SfDoorsLine16), "1800"},
-      {"SfDoorsLine17", c.SfDoorsLine17, "FALSE"},
-      {"SfDoorsLine18", c.SfDoorsLine18, "FALSE"},
-      {"SfDoorsLine19", c.SfDoorsLine19, "FALSE"},
-      {"SfDoorsLine20", c.SfDoorsLine20, "TRUE"},
-      {"ErrorCorrecting", Text(c.ErrorCorrecting), "1"},
-      {"SfDoorsLine22", c.SfDoorsLine22, "FALSE"},
-      {"SfDoorsLine23", c.SfDoorsLine23, "FALSE"},
-      {"NodeNumber", Text(c.NodeNumber), "3"},
-      {"SfDoorsLine25", Text(c.SfDoorsLine25), "7"},
-      {"FilesToday", Text(c.FilesToday), "4"},
-      {"DailyDownloadMaxK", Text(c.DailyDownloadMaxK), "1000"},
-      {"DailyDownloadK", Text(c.DailyDownloadK), "200"},
-      {"UploadK", Text(c.UploadK), "150"},
-      {"DownloadK", Text(c.DownloadK), "2500"},
-      {"HomePhone", c.HomePhone, "555-1234"},
-      {"City", c.City, "SPRINGFIELD, IL"},
-      {"FossilText", c.FossilText, "FOSSIL"},
-      {"LocalDisplay", Text(c.LocalDisplay), "-1"},
-      {"LastCallDate", c.LastCallDate, "12-22-26"},
-      {"TimesOn", Text(c.TimesOn), "1"},
-  });
+  const FieldValue expected[] = {
+      {"DropFileType", &C::DropFileType, "7"},
+      {"UserRecord", &C::UserRecord, "5"},
+      {"FullName", &C::FullName, "JOHN SMITH"},
+      {"Password", &C::Password, "SECRET"},
+      {"FirstName", &C::FirstName, "JOHN"},
+      {"BaudRate", &C::BaudRate, "2400"},
+      {"ComPort", &C::ComPort, "2"},
+      {"TimeLeft", &C::TimeLeft, "45"},
+      {"SfDoorsLine8", &C::SfDoorsLine8, "36000"},
+      {"SfDoorsLine9", &C::SfDoorsLine9, "C:\\SF\\GEN\\"},
+      {"SfDoorsLine10", &C::SfDoorsLine10, "TRUE"},
+      {"AnsiTerminal", &C::AnsiTerminal, "-1"},
+      {"AnsiColor", &C::AnsiColor, "-1"},
+      {"SecurityLevel", &C::SecurityLevel, "30"},
+      {"Uploads", &C::Uploads, "12"},
+      {"Downloads", &C::Downloads, "34"},
+      {"TimeAllowed", &C::TimeAllowed, "60"},
+      {"LogonSeconds", &C::LogonSeconds, "37230"},
+      {"LogonTime", &C::LogonTime, "10:20"},
+      {"LogonMinute", &C::LogonMinute, "600"},
+      {"SfDoorsLine16", &C::SfDoorsLine16, "1800"},
+      {"SfDoorsLine17", &C::SfDoorsLine17, "FALSE"},
+      {"SfDoorsLine18", &C::SfDoorsLine18, "FALSE"},
+      {"SfDoorsLine19", &C::SfDoorsLine19, "FALSE"},
+      {"SfDoorsLine20", &C::SfDoorsLine20, "TRUE"},
+      {"ErrorCorrecting", &C::ErrorCorrecting, "1"},
+      {"SfDoorsLine22", &C::SfDoorsLine22, "FALSE"},
+      {"SfDoorsLine23", &C::SfDoorsLine23, "FALSE"},
+      {"NodeNumber", &C::NodeNumber, "3"},
+      {"SfDoorsLine25", &C::SfDoorsLine25, "7"},
+      {"FilesToday", &C::FilesToday, "4"},
+      {"DailyDownloadMaxK", &C::DailyDownloadMaxK, "1000"},
+      {"DailyDownloadK", &C::DailyDownloadK, "200"},
+      {"UploadK", &C::UploadK, "150"},
+      {"DownloadK", &C::DownloadK, "2500"},
+      {"HomePhone", &C::HomePhone, "555-1234"},
+      {"City", &C::City, "SPRINGFIELD, IL"},
+      {"FossilText", &C::FossilText, "FOSSIL"},
+      {"LocalDisplay", &C::LocalDisplay, "-1"},
+      {"LastCallDate", &C::LastCallDate, "12-22-26"},
+      {"TimesOn", &C::TimesOn, "1"},
+  };
+  ExpectFields(call.door, expected);
 }
 
 TEST(ReadSfDoors, LocalCall) {
-  SfDoorsCall call(Fixture("sfdoors_local.dat"));
+  SfDoorsCall call(FixtureBytes("sfdoors_local.dat"));
   call.door.caller.FossilText = "kept";
   ReadSfDoors(call.door);
-  const CallerInfo& c = call.door.caller;
-  ExpectFields({
-      {"FullName", c.FullName, "JANE DOE"},
-      {"FirstName", c.FirstName, "JANE"},
-      {"BaudRate", c.BaudRate, "LOCAL"},
-      {"ComPort", Text(c.ComPort), "0"},
-      {"TimeLeft", Text(c.TimeLeft), "120"},
-      {"AnsiTerminal", Text(c.AnsiTerminal), "0"},
-      {"AnsiColor", Text(c.AnsiColor), "0"},
-      {"SecurityLevel", Text(c.SecurityLevel), "100"},
-      {"LogonTime", c.LogonTime, "9:5"},
-      {"SfDoorsLine16", Text(c.SfDoorsLine16), "0"},
-      {"ErrorCorrecting", Text(c.ErrorCorrecting), "0"},
-      {"City", c.City, "SHELBYVILLE, IL"},
-      {"FossilText", c.FossilText, "kept"},
-  });
+  const FieldValue expected[] = {
+      {"FullName", &C::FullName, "JANE DOE"},
+      {"FirstName", &C::FirstName, "JANE"},
+      {"BaudRate", &C::BaudRate, "LOCAL"},
+      {"ComPort", &C::ComPort, "0"},
+      {"TimeLeft", &C::TimeLeft, "120"},
+      {"AnsiTerminal", &C::AnsiTerminal, "0"},
+      {"AnsiColor", &C::AnsiColor, "0"},
+      {"SecurityLevel", &C::SecurityLevel, "100"},
+      {"LogonTime", &C::LogonTime, "9:5"},
+      {"SfDoorsLine16", &C::SfDoorsLine16, "0"},
+      {"ErrorCorrecting", &C::ErrorCorrecting, "0"},
+      {"City", &C::City, "SHELBYVILLE, IL"},
+      {"FossilText", &C::FossilText, "kept"},
+  };
+  ExpectFields(call.door, expected);
 }
 
 class SfDoorsLocalSpeed : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SfDoorsLocalSpeed, SpeedWhoseNumberIsZeroIsLocal) {
-  SfDoorsCall call(
-      JoinLines(WithLines(SplitLines(Fixture("sfdoors_remote.dat")), {{5, GetParam()}})));
+  SfDoorsCall call(CrLfText(WithLines(RemoteLines(), {{5, GetParam()}})));
   ReadSfDoors(call.door);
   EXPECT_EQ(call.door.caller.BaudRate, "LOCAL");
 }
@@ -160,8 +115,7 @@ class SfDoorsAnsiLine : public ::testing::TestWithParam<AnsiCase> {};
 
 TEST_P(SfDoorsAnsiLine, TrueInAnyCaseSwitchesBothOnAndOtherTextChangesNeither) {
   const AnsiCase& param = GetParam();
-  SfDoorsCall call(
-      JoinLines(WithLines(SplitLines(Fixture("sfdoors_remote.dat")), {{10, param.line10}})));
+  SfDoorsCall call(CrLfText(WithLines(RemoteLines(), {{10, param.line10}})));
   call.door.caller.AnsiTerminal = param.preset;
   call.door.caller.AnsiColor = param.preset;
   ReadSfDoors(call.door);
@@ -183,9 +137,8 @@ struct LogonCase {
 class SfDoorsLogonSeconds : public ::testing::TestWithParam<LogonCase> {};
 
 TEST_P(SfDoorsLogonSeconds, BecomeHoursAndMinutesWithoutLeadingZeros) {
-  SfDoorsCall call(
-      JoinLines(WithLines(SplitLines(Fixture("sfdoors_remote.dat")), {{15, GetParam().seconds}})),
-      DateTime{.hour = 14, .minute = 32, .second = 7});
+  SfDoorsCall call(CrLfText(WithLines(RemoteLines(), {{15, GetParam().seconds}})),
+                   DateTime{.hour = 14, .minute = 32, .second = 7});
   ReadSfDoors(call.door);
   EXPECT_EQ(call.door.caller.LogonTime, GetParam().logonTime);
   EXPECT_EQ(call.door.caller.LogonMinute, 872) << "the logon minute comes from the clock";
@@ -200,22 +153,22 @@ TEST(ReadSfDoors, ShortFileLeavesTheMissingLinesEmpty) {
   SfDoorsCall call("9\r\nJOHN SMITH\r\n");
   call.door.caller.City = "kept?";
   ReadSfDoors(call.door);
-  const CallerInfo& c = call.door.caller;
-  ExpectFields({
-      {"UserRecord", Text(c.UserRecord), "9"},
-      {"FullName", c.FullName, "JOHN SMITH"},
-      {"BaudRate", c.BaudRate, "LOCAL"},
-      {"TimeLeft", Text(c.TimeLeft), "0"},
-      {"City", c.City, ""},
-      {"LogonTime", c.LogonTime, "0:0"},
-  });
+  const FieldValue expected[] = {
+      {"UserRecord", &C::UserRecord, "9"},
+      {"FullName", &C::FullName, "JOHN SMITH"},
+      {"BaudRate", &C::BaudRate, "LOCAL"},
+      {"TimeLeft", &C::TimeLeft, "0"},
+      {"City", &C::City, ""},
+      {"LogonTime", &C::LogonTime, "0:0"},
+  };
+  ExpectFields(call.door, expected);
 }
 
 TEST(ReadSfDoors, TrimsLinesAndIgnoresLinesPastTheLast) {
-  std::vector<std::string> lines = SplitLines(Fixture("sfdoors_remote.dat"));
+  std::vector<std::string> lines = RemoteLines();
   lines[1] = "  JOHN SMITH  ";
   lines.push_back("EXTRA");
-  SfDoorsCall call(JoinLines(lines));
+  SfDoorsCall call(CrLfText(lines));
   ReadSfDoors(call.door);
   EXPECT_EQ(call.door.caller.FullName, "JOHN SMITH");
   EXPECT_EQ(call.door.caller.FossilText, "FOSSIL");
@@ -224,22 +177,15 @@ TEST(ReadSfDoors, TrimsLinesAndIgnoresLinesPastTheLast) {
 TEST(ReadSfDoors, MissingFileKeepsTheDefaultsAndFailsAtItsLocation) {
   TestSession session;
   session.door.caller.DropFilePath = (session.directory.Path() / "SFDOORS.DAT").string();
-  try {
-    ReadSfDoors(session.door);
-    FAIL() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code, 53);
-    EXPECT_EQ(failure.line, 120);
-  }
-  const CallerInfo& c = session.door.caller;
-  ExpectFields({
-      {"DropFileType", Text(c.DropFileType), "7"},
-      {"LocalDisplay", Text(c.LocalDisplay), "-1"},
-      {"LastCallDate", c.LastCallDate, "12-22-26"},
-      {"LogonTime", c.LogonTime, "10:00"},
-      {"LogonMinute", Text(c.LogonMinute), "600"},
-      {"TimesOn", Text(c.TimesOn), "1"},
-  });
+  const Failure failure = FailureOf([&] { ReadSfDoors(session.door); });
+  EXPECT_EQ(failure.code, 53);
+  EXPECT_EQ(failure.line, 120);
+  const FieldValue expected[] = {
+      {"DropFileType", &C::DropFileType, "7"},        {"LocalDisplay", &C::LocalDisplay, "-1"},
+      {"LastCallDate", &C::LastCallDate, "12-22-26"}, {"LogonTime", &C::LogonTime, "10:00"},
+      {"LogonMinute", &C::LogonMinute, "600"},        {"TimesOn", &C::TimesOn, "1"},
+  };
+  ExpectFields(session.door, expected);
 }
 
 // Reads the file, sets the minutes left the status line would have computed, writes it back.
@@ -253,20 +199,20 @@ std::string RoundTrip(const std::string& content) {
 
 TEST(WriteSfdoorsDat, UnchangedCallsComeBackByteForByte) {
   for (const char* name : {"sfdoors_remote.dat", "sfdoors_local.dat"}) {
-    EXPECT_EQ(RoundTrip(Fixture(name)), Fixture(name)) << name;
+    EXPECT_EQ(RoundTrip(FixtureBytes(name)), FixtureBytes(name)) << name;
   }
 }
 
 TEST(WriteSfdoorsDat, UnchangedCallComesBackAsTheReaderNormalisedIt) {
-  const std::vector<std::string> original = SplitLines(Fixture("sfdoors_remote.dat"));
+  const std::vector<std::string> original = RemoteLines();
   const std::vector<std::string> read = WithLines(
       original, {{2, " JOHN SMITH "}, {5, "LOCAL"}, {7, "45 minutes"}, {16, "30.0"}, {21, "true"}});
   const std::vector<std::string> expected = WithLines(original, {{5, "0"}, {21, "TRUE"}});
-  EXPECT_EQ(SplitLines(RoundTrip(JoinLines(read))), expected);
+  EXPECT_EQ(CrLfLines(RoundTrip(CrLfText(read))), expected);
 }
 
 TEST(WriteSfdoorsDat, SysopChangesLandInTheirLines) {
-  SfDoorsCall call(Fixture("sfdoors_remote.dat"));
+  SfDoorsCall call(FixtureBytes("sfdoors_remote.dat"));
   ReadSfDoors(call.door);
   call.door.state.MinutesLeft = 55;
   call.door.caller.SecurityLevel = 99;
@@ -274,35 +220,34 @@ TEST(WriteSfdoorsDat, SysopChangesLandInTheirLines) {
   call.door.caller.AnsiTerminal = 0;  // shows nowhere: line 10 goes back as read
   WriteSfdoorsDat(call.door);
   const std::vector<std::string> expected =
-      WithLines(SplitLines(Fixture("sfdoors_remote.dat")), {{7, "55"}, {11, "99"}, {21, "FALSE"}});
-  EXPECT_EQ(SplitLines(call.Written()), expected);
+      WithLines(RemoteLines(), {{7, "55"}, {11, "99"}, {21, "FALSE"}});
+  EXPECT_EQ(call.WrittenLines(), expected);
 }
 
 TEST(WriteSfdoorsDat, LocalSpeedIsWrittenAsZeroAndEmptyFossilLineIsLeftOut) {
-  SfDoorsCall call(Fixture("sfdoors_local.dat"));
+  SfDoorsCall call(FixtureBytes("sfdoors_local.dat"));
   ReadSfDoors(call.door);
   WriteSfdoorsDat(call.door);
-  const std::vector<std::string> lines = SplitLines(call.Written());
+  const std::vector<std::string> lines = call.WrittenLines();
   ASSERT_EQ(lines.size(), 32u);
   EXPECT_EQ(lines[4], "0");
 }
 
 TEST(WriteSfdoorsDat, LineSixteenGoesBackInMinutes) {
-  SfDoorsCall call(Fixture("sfdoors_remote.dat"));
+  SfDoorsCall call(FixtureBytes("sfdoors_remote.dat"));
   ReadSfDoors(call.door);
   ASSERT_EQ(call.door.caller.SfDoorsLine16, 30 * 60);
   WriteSfdoorsDat(call.door);
-  EXPECT_EQ(SplitLines(call.Written()).at(15), "30");
+  EXPECT_EQ(call.WrittenLines().at(15), "30");
 }
 
 TEST(WriteSfdoorsDat, HugeLineSixteenStaysInRange) {
-  SfDoorsCall call(
-      JoinLines(WithLines(SplitLines(Fixture("sfdoors_remote.dat")), {{16, "99999999999"}})));
+  SfDoorsCall call(CrLfText(WithLines(RemoteLines(), {{16, "99999999999"}})));
   ReadSfDoors(call.door);
   EXPECT_EQ(call.door.caller.SfDoorsLine16, INT32_MAX);
   WriteSfdoorsDat(call.door);
-  EXPECT_EQ(SplitLines(call.Written()).at(15), "35791394");
+  EXPECT_EQ(call.WrittenLines().at(15), "35791394");
 }
 
 }  // namespace
-}  // namespace quorax
+}  // namespace quorax::testing

@@ -4,39 +4,20 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <fstream>
-#include <iterator>
+#include <map>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "door/session.h"
 #include "dropfile/line_rules.h"
 #include "platform/failure.h"
+#include "tests/dropfile/failure_of.h"
 #include "tests/harness/test_platform.h"
+#include "tests/harness/text_lines.h"
 
 namespace quorax::testing {
-
-// Lines as a BBS writes them: each ended by CR LF.
-inline std::string CrLfText(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-// The lines of a written file; every line must end with CR LF.
-inline std::vector<std::string> CrLfLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const std::size_t end = bytes.find("\r\n", at);
-    EXPECT_NE(end, std::string::npos) << "last line without CR LF";
-    if (end == std::string::npos) break;
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
 
 // The lines with line `number` (from 1) replaced, and empty lines added up to it.
 inline std::vector<std::string> WithLine(std::vector<std::string> lines, std::size_t number,
@@ -46,10 +27,11 @@ inline std::vector<std::string> WithLine(std::vector<std::string> lines, std::si
   return lines;
 }
 
-inline std::string FixtureBytes(const std::string& name) {
-  std::ifstream file(std::string(QUORAX_TEST_DATA) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(file.good()) << name;
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+// The lines with each line numbered (from 1) in `changes` replaced, as WithLine does.
+inline std::vector<std::string> WithLines(std::vector<std::string> lines,
+                                          const std::map<std::size_t, std::string>& changes) {
+  for (const auto& [number, text] : changes) lines = WithLine(std::move(lines), number, text);
+  return lines;
 }
 
 // Line numbers (from 1) in which two files differ, counting lines only one of them has.
@@ -75,31 +57,30 @@ inline void ExpectFields(const Door& door, std::span<const FieldValue> expected)
   }
 }
 
-// A session whose drop file is `bytes` under `name` in its temporary directory.
+// One changed line of a fixture file and what the reader makes of it.
+struct LineCase {
+  const char* name;
+  std::size_t line;
+  const char* text;
+  std::vector<FieldValue> expected;
+};
+
+// A session starting at `start` whose drop file is `bytes` under `name` in its temporary
+// directory.
 struct DropFileSession : TestSession {
-  DropFileSession(const std::string& name, const std::string& bytes) {
+  DropFileSession(const std::string& name, const std::string& bytes, DateTime start = {})
+      : TestSession(start) {
     door.caller.DropFilePath = directory.Write(name, bytes);
   }
-  std::vector<std::string> WrittenLines() const {
-    return CrLfLines(directory.Read(door.caller.DropFilePath));
-  }
+  // The drop file as it is now, after a write-back.
+  std::string Written() const { return directory.Read(door.caller.DropFilePath); }
+  std::vector<std::string> WrittenLines() const { return CrLfLines(Written()); }
 };
 
 // The test name of a parameter case that has a `name`.
 template <typename Case>
 std::string CaseName(const ::testing::TestParamInfo<Case>& parameter) {
   return parameter.param.name;
-}
-
-// Runs a reader and returns the Failure it throws (a failure code of 0 when none).
-template <typename Reader>
-Failure FailureOf(Reader&& reader) {
-  try {
-    reader();
-  } catch (const Failure& failure) {
-    return failure;
-  }
-  return Failure{};
 }
 
 }  // namespace quorax::testing

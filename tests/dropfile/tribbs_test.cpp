@@ -3,135 +3,86 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "platform/failure.h"
-#include "tests/harness/test_platform.h"
+#include "tests/dropfile/text_format_fixture.h"
 
-namespace quorax {
+namespace quorax::testing {
 namespace {
 
-using testing::DateTime;
-using testing::TestSession;
+using C = CallerInfo;
 
-std::string Fixture(const std::string& name) {
-  std::ifstream file(std::string(QUORAX_TEST_DATA) + "/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> SplitLines(const std::string& content) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < content.size();) {
-    const std::size_t end = content.find("\r\n", at);
-    lines.push_back(content.substr(at, end - at));
-    at = end == std::string::npos ? content.size() : end + 2;
-  }
-  return lines;
-}
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-  std::string content;
-  for (const std::string& line : lines) content += line + "\r\n";
-  return content;
-}
-
-// The lines with the given 1-based line numbers replaced.
-std::vector<std::string> WithLines(std::vector<std::string> lines,
-                                   const std::map<std::size_t, std::string>& changes) {
-  for (const auto& [number, text] : changes) lines.at(number - 1) = text;
-  return lines;
-}
-
+// The remote fixture's lines.
 std::vector<std::string> RemoteLines() {
-  return SplitLines(Fixture("tribbs_remote.sys"));
-}
-
-struct Field {
-  const char* name;
-  std::string actual;
-  std::string expected;
-};
-
-std::string Text(int32_t value) {
-  return std::to_string(value);
-}
-
-void ExpectFields(const std::vector<Field>& fields) {
-  for (const Field& field : fields) EXPECT_EQ(field.actual, field.expected) << field.name;
+  return CrLfLines(FixtureBytes("tribbs_remote.sys"));
 }
 
 // A session at 10:00 with TRIBBS.SYS holding `content` and the sysop's name from the
 // configuration.
-struct TriBbsCall : TestSession {
-  explicit TriBbsCall(const std::string& content, DateTime start = {}) : TestSession(start) {
-    door.caller.DropFilePath = directory.Write("TRIBBS.SYS", content);
+struct TriBbsCall : DropFileSession {
+  explicit TriBbsCall(const std::string& content, DateTime start = {})
+      : DropFileSession("TRIBBS.SYS", content, start) {
     door.state.SysopFirstName = "CONFIG";
     door.state.SysopLastName = "SYSOP";
     door.state.SysopName = "CONFIG SYSOP";
   }
-  explicit TriBbsCall(const std::vector<std::string>& lines) : TriBbsCall(JoinLines(lines)) {}
-  std::string Written() const { return directory.Read("TRIBBS.SYS"); }
+  explicit TriBbsCall(const std::vector<std::string>& lines) : TriBbsCall(CrLfText(lines)) {}
 };
 
+// The sysop's names as the reader left them.
+void ExpectSysop(const DoorState& state, const char* name, const char* first, const char* last) {
+  EXPECT_EQ(state.SysopName, name) << "SysopName";
+  EXPECT_EQ(state.SysopFirstName, first) << "SysopFirstName";
+  EXPECT_EQ(state.SysopLastName, last) << "SysopLastName";
+}
+
 TEST(ReadTriBbs, TypicalRemoteCall) {
-  TriBbsCall call(Fixture("tribbs_remote.sys"), DateTime{.hour = 14, .minute = 32});
+  TriBbsCall call(FixtureBytes("tribbs_remote.sys"), DateTime{.hour = 14, .minute = 32});
   ReadTriBbs(call.door);
-  const CallerInfo& c = call.door.caller;
-  const DoorState& s = call.door.state;
-  ExpectFields({
-      {"DropFileType", Text(c.DropFileType), "10"},
-      {"UserRecord", Text(c.UserRecord), "7"},
-      {"FullName", c.FullName, "JOHN SMITH"},
-      {"FirstName", c.FirstName, "JOHN"},
-      {"Password", c.Password, "SECRET"},
-      {"SecurityLevel", Text(c.SecurityLevel), "30"},
-      {"ExpertMode", c.ExpertMode, "N"},
-      {"AnsiTerminal", Text(c.AnsiTerminal), "-1"},
-      {"AnsiColor", Text(c.AnsiColor), "0"},
-      {"TimeLeft", Text(c.TimeLeft), "45"},
-      {"HomePhone", c.HomePhone, "555-1234"},
-      {"City", c.City, "SPRINGFIELD, IL"},
-      {"BirthDate", c.BirthDate, "01-15-60"},
-      {"NodeNumber", Text(c.NodeNumber), "2"},
-      {"ComPort", Text(c.ComPort), "2"},
-      {"BaudRate", c.BaudRate, "14400"},
-      {"PortRate", c.PortRate, "38400"},
-      {"TriBbsLine15", c.TriBbsLine15, "Y"},
-      {"ErrorCorrecting", Text(c.ErrorCorrecting), "-1"},
-      {"DropBbsName", c.DropBbsName, "THE QUORAX BBS"},
-      {"SysopName", s.SysopName, "ALICE SYSOP"},
-      {"SysopFirstName", s.SysopFirstName, "ALICE"},
-      {"SysopLastName", s.SysopLastName, "SYSOP"},
-      {"LocalDisplay", Text(c.LocalDisplay), "-1"},
-      {"LogonTime", c.LogonTime, "14:32"},
-      {"LogonMinute", Text(c.LogonMinute), "872"},
-      {"TimesOn", Text(c.TimesOn), "1"},
-      {"LastCallDate", c.LastCallDate, "01-01-80"},
-      {"LocalMode", Text(c.LocalMode), "0"},
-  });
+  const FieldValue expected[] = {
+      {"DropFileType", &C::DropFileType, "10"},
+      {"UserRecord", &C::UserRecord, "7"},
+      {"FullName", &C::FullName, "JOHN SMITH"},
+      {"FirstName", &C::FirstName, "JOHN"},
+      {"Password", &C::Password, "SECRET"},
+      {"SecurityLevel", &C::SecurityLevel, "30"},
+      {"ExpertMode", &C::ExpertMode, "N"},
+      {"AnsiTerminal", &C::AnsiTerminal, "-1"},
+      {"AnsiColor", &C::AnsiColor, "0"},
+      {"TimeLeft", &C::TimeLeft, "45"},
+      {"HomePhone", &C::HomePhone, "555-1234"},
+      {"City", &C::City, "SPRINGFIELD, IL"},
+      {"BirthDate", &C::BirthDate, "01-15-60"},
+      {"NodeNumber", &C::NodeNumber, "2"},
+      {"ComPort", &C::ComPort, "2"},
+      {"BaudRate", &C::BaudRate, "14400"},
+      {"PortRate", &C::PortRate, "38400"},
+      {"TriBbsLine15", &C::TriBbsLine15, "Y"},
+      {"ErrorCorrecting", &C::ErrorCorrecting, "-1"},
+      {"DropBbsName", &C::DropBbsName, "THE QUORAX BBS"},
+      {"LocalDisplay", &C::LocalDisplay, "-1"},
+      {"LogonTime", &C::LogonTime, "14:32"},
+      {"LogonMinute", &C::LogonMinute, "872"},
+      {"TimesOn", &C::TimesOn, "1"},
+      {"LastCallDate", &C::LastCallDate, "01-01-80"},
+      {"LocalMode", &C::LocalMode, "0"},
+  };
+  ExpectFields(call.door, expected);
+  ExpectSysop(call.door.state, "ALICE SYSOP", "ALICE", "SYSOP");
 }
 
 TEST(ReadTriBbs, LocalCall) {
-  TriBbsCall call(Fixture("tribbs_local.sys"));
+  TriBbsCall call(FixtureBytes("tribbs_local.sys"));
   ReadTriBbs(call.door);
-  const CallerInfo& c = call.door.caller;
-  const DoorState& s = call.door.state;
-  ExpectFields({
-      {"FullName", c.FullName, "JANE DOE"},
-      {"ExpertMode", c.ExpertMode, "Y"},
-      {"AnsiTerminal", Text(c.AnsiTerminal), "0"},
-      {"ComPort", Text(c.ComPort), "0"},
-      {"BaudRate", c.BaudRate, "LOCAL"},
-      {"PortRate", c.PortRate, "LOCAL"},
-      {"ErrorCorrecting", Text(c.ErrorCorrecting), "0"},
-      {"SysopName", s.SysopName, "ALICE"},
-      {"SysopFirstName", s.SysopFirstName, "CONFIG"},
-      {"SysopLastName", s.SysopLastName, "SYSOP"},
-  });
+  const FieldValue expected[] = {
+      {"FullName", &C::FullName, "JANE DOE"},        {"ExpertMode", &C::ExpertMode, "Y"},
+      {"AnsiTerminal", &C::AnsiTerminal, "0"},       {"ComPort", &C::ComPort, "0"},
+      {"BaudRate", &C::BaudRate, "LOCAL"},           {"PortRate", &C::PortRate, "LOCAL"},
+      {"ErrorCorrecting", &C::ErrorCorrecting, "0"},
+  };
+  ExpectFields(call.door, expected);
+  ExpectSysop(call.door.state, "ALICE", "CONFIG", "SYSOP");
 }
 
 struct SpeedCase {
@@ -205,9 +156,7 @@ class TriBbsSysopLine : public ::testing::TestWithParam<SysopCase> {};
 TEST_P(TriBbsSysopLine, NamesTheSysop) {
   TriBbsCall call(WithLines(RemoteLines(), {{18, GetParam().line18}}));
   ReadTriBbs(call.door);
-  EXPECT_EQ(call.door.state.SysopName, GetParam().name);
-  EXPECT_EQ(call.door.state.SysopFirstName, GetParam().first);
-  EXPECT_EQ(call.door.state.SysopLastName, GetParam().last);
+  ExpectSysop(call.door.state, GetParam().name, GetParam().first, GetParam().last);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,26 +169,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadTriBbs, ShortFileLeavesTheMissingLinesEmpty) {
   TriBbsCall call("3\r\nJOHN SMITH\n");
   ReadTriBbs(call.door);
-  const CallerInfo& c = call.door.caller;
-  ExpectFields({
-      {"UserRecord", Text(c.UserRecord), "3"},
-      {"FullName", c.FullName, "JOHN SMITH"},
-      {"BaudRate", c.BaudRate, ""},
-      {"PortRate", c.PortRate, ""},
-      {"SysopName", call.door.state.SysopName, ""},
-  });
+  const FieldValue expected[] = {
+      {"UserRecord", &C::UserRecord, "3"},
+      {"FullName", &C::FullName, "JOHN SMITH"},
+      {"BaudRate", &C::BaudRate, ""},
+      {"PortRate", &C::PortRate, ""},
+  };
+  ExpectFields(call.door, expected);
+  EXPECT_EQ(call.door.state.SysopName, "") << "SysopName";
 }
 
 TEST(ReadTriBbs, MissingFileFailsAtItsLocation) {
   TestSession session;
   session.door.caller.DropFilePath = (session.directory.Path() / "TRIBBS.SYS").string();
-  try {
-    ReadTriBbs(session.door);
-    FAIL() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code, 53);
-    EXPECT_EQ(failure.line, 73);
-  }
+  const Failure failure = FailureOf([&] { ReadTriBbs(session.door); });
+  EXPECT_EQ(failure.code, 53);
+  EXPECT_EQ(failure.line, 73);
   EXPECT_EQ(session.door.caller.DropFileType, 10);
 }
 
@@ -254,7 +199,7 @@ std::string RoundTrip(const std::string& content) {
 
 TEST(WriteTribbsSys, UnchangedCallsComeBackByteForByte) {
   for (const char* name : {"tribbs_remote.sys", "tribbs_local.sys"}) {
-    EXPECT_EQ(RoundTrip(Fixture(name)), Fixture(name)) << name;
+    EXPECT_EQ(RoundTrip(FixtureBytes(name)), FixtureBytes(name)) << name;
   }
 }
 
@@ -264,16 +209,16 @@ TEST(WriteTribbsSys, UnchangedCallComesBackAsTheReaderNormalisedIt) {
       {{2, "JOHN SMITH  "}, {5, " N "}, {6, "Y "}, {7, "45 "}, {16, "yes"}, {18, " ALICE SYSOP "}});
   const std::vector<std::string> expected =
       WithLines(RemoteLines(), {{2, "JOHN SMITH  "}, {16, "N"}});
-  EXPECT_EQ(SplitLines(RoundTrip(JoinLines(read))), expected);
+  EXPECT_EQ(CrLfLines(RoundTrip(CrLfText(read))), expected);
 }
 
 TEST(WriteTribbsSys, ZeroPortRateComesBackAsTheConnectSpeed) {
   const std::vector<std::string> read = WithLines(RemoteLines(), {{13, "2400"}, {14, "0"}});
-  EXPECT_EQ(SplitLines(RoundTrip(JoinLines(read))), WithLines(read, {{14, "2400"}}));
+  EXPECT_EQ(CrLfLines(RoundTrip(CrLfText(read))), WithLines(read, {{14, "2400"}}));
 }
 
 TEST(WriteTribbsSys, SysopChangesLandInTheirLines) {
-  TriBbsCall call(Fixture("tribbs_remote.sys"));
+  TriBbsCall call(FixtureBytes("tribbs_remote.sys"));
   ReadTriBbs(call.door);
   call.door.state.MinutesLeft = 55;
   call.door.caller.SecurityLevel = 99;
@@ -283,22 +228,22 @@ TEST(WriteTribbsSys, SysopChangesLandInTheirLines) {
   WriteTribbsSys(call.door);
   const std::vector<std::string> expected =
       WithLines(RemoteLines(), {{4, "99"}, {6, "N"}, {7, "55"}, {16, "N"}, {18, "CAROL"}});
-  EXPECT_EQ(SplitLines(call.Written()), expected);
+  EXPECT_EQ(call.WrittenLines(), expected);
 }
 
 TEST(WriteTribbsSys, TerminalFoundByDetectionShowsInLineSix) {
-  TriBbsCall call(Fixture("tribbs_local.sys"));
+  TriBbsCall call(FixtureBytes("tribbs_local.sys"));
   ReadTriBbs(call.door);
   call.door.caller.AnsiTerminal = -1;
   WriteTribbsSys(call.door);
-  EXPECT_EQ(SplitLines(call.Written()).at(5), "Y");
+  EXPECT_EQ(call.WrittenLines().at(5), "Y");
 }
 
 TEST(WriteTribbsSys, LocalCallWritesZeroSpeeds) {
-  TriBbsCall call(Fixture("tribbs_local.sys"));
+  TriBbsCall call(FixtureBytes("tribbs_local.sys"));
   ReadTriBbs(call.door);
   WriteTribbsSys(call.door);
-  const std::vector<std::string> lines = SplitLines(call.Written());
+  const std::vector<std::string> lines = call.WrittenLines();
   ASSERT_EQ(lines.size(), 18u);
   EXPECT_EQ(lines[12], "0");
   EXPECT_EQ(lines[13], "0");
@@ -309,10 +254,10 @@ TEST(WriteTribbsSys, ShortFileComesBackWithAllEighteenLines) {
   ReadTriBbs(call.door);
   call.door.state.MinutesLeft = 20;
   WriteTribbsSys(call.door);
-  EXPECT_EQ(SplitLines(call.Written()),
+  EXPECT_EQ(call.WrittenLines(),
             (std::vector<std::string>{"3", "JOHN SMITH", "", "0", "", "N", "20", "", "", "", "0",
                                       "0", "", "", "", "N", "", ""}));
 }
 
 }  // namespace
-}  // namespace quorax
+}  // namespace quorax::testing

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/failure.h"
+#include "tests/dropfile/failure_of.h"
 #include "tests/dropfile/pcboard_fixtures.h"
 #include "tests/harness/screen_text.h"
 #include "tests/harness/test_platform.h"
@@ -14,6 +15,8 @@
 namespace quorax {
 namespace {
 
+using testing::ExitCodeOf;
+using testing::FailureOf;
 using testing::Int16Bytes;
 using testing::NulPadded;
 using testing::Patched;
@@ -25,7 +28,7 @@ using testing::TypicalUserRecord;
 using testing::TypicalUsersFile;
 using testing::TypicalUsersSys;
 
-class UsersSysTest : public ::testing::Test {
+class UsersSysTest : public ::testing::Test, protected testing::PcboardCall {
  protected:
   UsersSysTest() {
     caller.DropFilePath = Path("USERS.SYS");
@@ -38,10 +41,6 @@ class UsersSysTest : public ::testing::Test {
     session.directory.Write("PCBOARD.DAT", PcbDat(Path("USERS")));
     session.directory.Write("USERS", TypicalUsersFile());
   }
-  std::string Path(const std::string& name) const {
-    return (session.directory.Path() / name).string();
-  }
-  std::string Read(const std::string& name) const { return session.directory.Read(name); }
   // A write-back of a call in which nothing changed: the time counts as the status line left
   // them at the start.
   void WriteBackUnchanged() {
@@ -51,17 +50,8 @@ class UsersSysTest : public ::testing::Test {
   }
   // Runs the reader, which must end the program; its exit code.
   int ReaderExitCode() {
-    try {
-      ReadUsersSys(session.door);
-    } catch (const DoorEnded& ended) {
-      return ended.exitCode;
-    }
-    ADD_FAILURE() << "the reader did not end the program";
-    return -1;
+    return ExitCodeOf([&] { ReadUsersSys(session.door); });
   }
-
-  TestSession session;
-  CallerInfo& caller = session.door.caller;
 };
 
 TEST_F(UsersSysTest, ReadsTheCallFromAllFourFiles) {
@@ -188,12 +178,7 @@ TEST_F(UsersSysTest, AShortFileReadsAsZeroBytes) {
 
 TEST_F(UsersSysTest, AMissingUsersSysIsFileNotFound) {
   std::remove(Path("USERS.SYS").c_str());
-  try {
-    ReadUsersSys(session.door);
-    FAIL() << "the reader returned";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code, failure_code::kFileNotFound);
-  }
+  EXPECT_EQ(FailureOf([&] { ReadUsersSys(session.door); }).code, failure_code::kFileNotFound);
   EXPECT_FALSE(session.directory.Exists("USERS.SYS"));
 }
 
@@ -205,12 +190,7 @@ TEST_F(UsersSysTest, AnUnreadablePcboardSysEndsTheProgramWithAMessage) {
     if (!missing) local.directory.Write("PCBOARD.SYS", TypicalPcbSys().Bytes().substr(0, 127));
     local.console.LocalLocate(5, 10, 1);
     local.console.LocalColour(14, 1);
-    try {
-      ReadUsersSys(local.door);
-      FAIL() << "the reader returned";
-    } catch (const DoorEnded& ended) {
-      EXPECT_EQ(ended.exitCode, kExitDoorFailed);
-    }
+    EXPECT_EQ(ExitCodeOf([&] { ReadUsersSys(local.door); }), kExitDoorFailed);
     EXPECT_EQ(local.keys.BellCount(), 1);
     EXPECT_EQ(testing::ScreenRows(local.console.Screen())[4],
               std::string(9, ' ') + "Error reading PCBOARD.SYS");
@@ -312,12 +292,7 @@ TEST_P(UsersSysOverflowTest, LeavesAllThreeFilesUnchanged) {
   caller.PageLength = GetParam().pageLength;
   caller.DeleteFlag = GetParam().deleteFlag;
   caller.LocalDisplay = 0;
-  try {
-    WriteBackUnchanged();
-    FAIL() << "the write-back did not fail";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code, failure_code::kOverflow);
-  }
+  EXPECT_EQ(FailureOf([&] { WriteBackUnchanged(); }).code, failure_code::kOverflow);
   EXPECT_EQ(Read("USERS"), TypicalUsersFile());
   EXPECT_EQ(Read("PCBOARD.SYS"), TypicalPcbSys().Text(80, " EN ").Bytes());
   EXPECT_EQ(Read("USERS.SYS"), TypicalUsersSys().Bytes());

@@ -2,22 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/harness/test_platform.h"
+#include "tests/harness/text_lines.h"
 
 namespace quorax {
 namespace {
 
+using testing::CrLfLines;
+using testing::FixtureBytes;
 using testing::TestSession;
-
-std::string FixtureBytes(const std::string& name) {
-  std::ifstream file(std::string(QUORAX_TEST_DATA) + "/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 std::map<std::string, std::string> ParseFields(const std::string& printed) {
   std::map<std::string, std::string> fields;
@@ -27,17 +25,6 @@ std::map<std::string, std::string> ParseFields(const std::string& printed) {
     fields[line.substr(0, equals)] = line.substr(equals + 1);
   }
   return fields;
-}
-
-std::vector<std::string> SplitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const std::size_t end = bytes.find("\r\n", at);
-    lines.push_back(bytes.substr(at, end - at));
-    at = end == std::string::npos ? bytes.size() : end + 2;
-  }
-  return lines;
 }
 
 struct DropInfoRun {
@@ -74,8 +61,8 @@ TEST(DropInfo, SysopsTenMinutesChangeOnlyTheLinesTheWriterOwns) {
   const DropInfoRun run = RunTool(session, {"DOOR.SYS", "--rewrite", "TimeAdjust=-10"});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
 
-  const auto before = SplitLines(original);
-  const auto after = SplitLines(session.directory.Read("DOOR.SYS"));
+  const auto before = CrLfLines(original);
+  const auto after = CrLfLines(session.directory.Read("DOOR.SYS"));
   ASSERT_EQ(after.size(), before.size());
   std::map<int, std::string> changed;
   for (std::size_t i = 0; i < before.size(); ++i) {
