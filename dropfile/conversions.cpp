@@ -66,16 +66,23 @@ double TextToNumber(std::string_view text) {
   const std::size_t length = NumberLength(text);
   if (length == 0) return 0;
   const std::string number(text.substr(0, length));
-  const double value = std::strtod(number.c_str(), nullptr);
-  return std::isfinite(value) ? value : 0;
+  return std::strtod(number.c_str(), nullptr);
+}
+
+int16_t RoundToInt16(double value) {
+  return RoundToField<int16_t>(value);
+}
+
+int32_t RoundToInt32(double value) {
+  return RoundToField<int32_t>(value);
 }
 
 int16_t TextToInt16(std::string_view text) {
-  return RoundToField<int16_t>(TextToNumber(text));
+  return RoundToInt16(TextToNumber(text));
 }
 
 int32_t TextToInt32(std::string_view text) {
-  return RoundToField<int32_t>(TextToNumber(text));
+  return RoundToInt32(TextToNumber(text));
 }
 
 int16_t YesFlag(std::string_view text, std::string_view yes) {
@@ -98,7 +105,7 @@ int16_t ClockTextToMinute(std::string_view clockText) {
   const std::string_view hours = clockText.substr(0, 2);
   const std::string_view minutes =
       clockText.substr(clockText.size() < 2 ? 0 : clockText.size() - 2);
-  return RoundToField<int16_t>(TextToNumber(hours) * 60 + TextToNumber(minutes));
+  return RoundToInt16(TextToNumber(hours) * 60 + TextToNumber(minutes));
 }
 
 void SetLogonTimeToNow(CallerInfo& caller, const Clock& clock) {

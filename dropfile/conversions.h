@@ -12,11 +12,16 @@ namespace quorax {
 
 // The value of the decimal number a text begins with: blanks skipped, then sign, digits,
 // decimal point and exponent; it ends at the first character that cannot belong to it.
-// Text that does not begin with a number gives 0.
+// Text that does not begin with a number gives 0; one too large for a double gives an
+// infinity of its sign, which the field conversions hold to their range.
 double TextToNumber(std::string_view text);
 
-// TextToNumber rounded to the nearest integer, halves to the even neighbour, and held to the
+// A value rounded to the nearest integer, halves to the even neighbour, and held to the
 // field's range.
+int16_t RoundToInt16(double value);
+int32_t RoundToInt32(double value);
+
+// TextToNumber rounded and held to the field's range.
 int16_t TextToInt16(std::string_view text);
 int32_t TextToInt32(std::string_view text);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "dropfile/conversions.h"
@@ -78,18 +77,13 @@ void ApplySpeed(CallerInfo& caller, const std::string& speed) {
   }
 }
 
-int16_t ClampToInt16(int32_t value) {
-  return static_cast<int16_t>(std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(),
-                                                  std::numeric_limits<int16_t>::max()));
-}
-
 // The smaller of the two time fields less the minutes since logon; a logon before midnight
 // counts across it.
 int16_t TimeLeftNow(const Door& door, const GtUserFields& field) {
   int32_t elapsed = int32_t{MinuteOfDay(door.platform.clock)} - door.caller.LogonMinute;
   if (elapsed < 0) elapsed += kMinutesPerDay;
-  const int32_t limit = std::min(TextToInt16(field[7]), TextToInt16(field[8]));
-  return ClampToInt16(limit - elapsed);
+  const double limit = std::min(TextToNumber(field[7]), TextToNumber(field[8]));
+  return RoundToInt16(limit - elapsed);
 }
 
 }  // namespace

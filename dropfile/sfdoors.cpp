@@ -1,7 +1,7 @@
 #include "dropfile/sfdoors.h"
 
+#include <charconv>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,6 +16,7 @@ namespace {
 constexpr int16_t kSfDoorsType = 7;
 constexpr int16_t kSfDoorsLocation = 120;
 constexpr std::size_t kSfDoorsLines = 33;
+constexpr int32_t kSecondsPerMinute = 60;
 
 // Today's date as MM-DD-YY from the clock's MM-DD-YYYY.
 std::string TodayShortDate(const Clock& clock) {
@@ -24,12 +25,20 @@ std::string TodayShortDate(const Clock& clock) {
   return date.substr(0, 5) + "-" + date.substr(yearDigits);
 }
 
-// The file keeps line 16 in minutes; the record holds it in seconds.
-int32_t MinutesToSeconds(int32_t minutes) {
-  const int64_t seconds = int64_t{minutes} * 60;
-  if (seconds > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (seconds < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(seconds);
+// The file keeps line 16 in minutes, which may have a fraction; the record holds it in whole
+// seconds.
+int32_t MinutesLineToSeconds(const std::string& line) {
+  return RoundToInt32(TextToNumber(line) * kSecondsPerMinute);
+}
+
+// Line 16 back in minutes: whole minutes as an integer, else the quotient with its fraction,
+// so that the minutes read come back.
+std::string SecondsToMinutesLine(int32_t seconds) {
+  if (seconds % kSecondsPerMinute == 0) return NumberText(seconds / kSecondsPerMinute);
+  char text[64];
+  const double minutes = static_cast<double>(seconds) / kSecondsPerMinute;
+  const auto written = std::to_chars(text, text + sizeof text, minutes, std::chars_format::fixed);
+  return std::string(text, written.ptr);
 }
 
 // The logon time as hours and minutes without leading zeros (9:05 gives "9:5").
@@ -78,7 +87,7 @@ void ApplyAccountLines(CallerInfo& caller, const std::vector<std::string>& line)
   caller.TimeAllowed = TextToInt16(line[13]);
   caller.LogonSeconds = TextToInt32(line[14]);
   caller.LogonTime = HoursMinutesText(caller.LogonSeconds);
-  caller.SfDoorsLine16 = MinutesToSeconds(TextToInt32(line[15]));
+  caller.SfDoorsLine16 = MinutesLineToSeconds(line[15]);
   caller.SfDoorsLine17 = line[16];
   caller.SfDoorsLine18 = line[17];
   caller.SfDoorsLine19 = line[18];
@@ -132,7 +141,7 @@ void WriteSfdoorsDat(Door& door) {
       NumberText(caller.Downloads),
       NumberText(caller.TimeAllowed),
       NumberText(caller.LogonSeconds),
-      NumberText(caller.SfDoorsLine16 / 60),
+      SecondsToMinutesLine(caller.SfDoorsLine16),
       caller.SfDoorsLine17,
       caller.SfDoorsLine18,
       caller.SfDoorsLine19,

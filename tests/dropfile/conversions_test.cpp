@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "platform/failure.h"
 
 namespace quorax {
@@ -28,10 +31,22 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"1.5E+1x", 15, 15}, NumberCase{".5", 0.5, 0},
                       NumberCase{"1e", 1, 1}, NumberCase{"abc", 0, 0}, NumberCase{"", 0, 0},
                       NumberCase{"-", 0, 0}, NumberCase{".", 0, 0}, NumberCase{"0x1A", 0, 0},
-                      NumberCase{"99999", 99999, 32767}, NumberCase{"1e999", 0, 0}));
+                      NumberCase{"99999", 99999, 32767}, NumberCase{"-99999", -99999, -32768},
+                      NumberCase{"1e999", HUGE_VAL, 32767},
+                      NumberCase{"-1e999", -HUGE_VAL, -32768}));
 
 TEST(TextToInt32, KeepsTheWiderRange) {
   EXPECT_EQ(TextToInt32("99999"), 99999);
+  EXPECT_EQ(TextToInt32("1e999"), INT32_MAX);
+  EXPECT_EQ(TextToInt32("-5e9"), INT32_MIN);
+}
+
+TEST(RoundToInt16, RoundsHalvesToEvenAndHoldsToTheRange) {
+  EXPECT_EQ(RoundToInt16(23.5), 24);
+  EXPECT_EQ(RoundToInt16(22.5), 22);
+  EXPECT_EQ(RoundToInt16(-0.5), 0);
+  EXPECT_EQ(RoundToInt16(HUGE_VAL), 32767);
+  EXPECT_EQ(RoundToInt16(-HUGE_VAL), -32768);
 }
 
 TEST(YesFlag, ComparesTheTrimmedTextExactly) {

@@ -145,7 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{"45 60", "23:50", DateTime{.day = 23, .hour = 0, .minute = 10}, 25},
                       TimeCase{"60 45", "10:00", DateTime{.hour = 10, .minute = 0}, 45},
                       TimeCase{"30 90", "09:30", DateTime{.hour = 10, .minute = 15}, -15},
-                      TimeCase{"60 45", "00:00", DateTime{.hour = 23, .minute = 59}, -1394}));
+                      TimeCase{"60 45", "00:00", DateTime{.hour = 23, .minute = 59}, -1394},
+                      // Rounded after the subtraction: 44.5 - 21 is 23.5, which rounds to 24.
+                      TimeCase{"44.5 60", "10:00", DateTime{.hour = 10, .minute = 21}, 24},
+                      TimeCase{"45 44.5", "10:00", DateTime{.hour = 10, .minute = 19}, 26}));
 
 TEST(ReadGtUser, SeventhBlankIsLookedForFromTheSecondCharacterAfterTheSixth) {
   // An empty date field: the blank right after the sixth separator does not end it.

@@ -241,13 +241,34 @@ TEST(WriteSfdoorsDat, LineSixteenGoesBackInMinutes) {
   EXPECT_EQ(call.WrittenLines().at(15), "30");
 }
 
-TEST(WriteSfdoorsDat, HugeLineSixteenStaysInRange) {
-  SfDoorsCall call(CrLfText(WithLines(RemoteLines(), {{16, "99999999999"}})));
+struct MinutesLineCase {
+  const char* name;
+  const char* line16;
+  int32_t kept;         // SfDoorsLine16 after the reader: the minutes times 60, then rounded
+  const char* written;  // line 16 of the written file
+};
+
+class SfDoorsLineSixteen : public ::testing::TestWithParam<MinutesLineCase> {};
+
+TEST_P(SfDoorsLineSixteen, IsKeptInSecondsAndGoesBackInMinutes) {
+  const MinutesLineCase& param = GetParam();
+  SfDoorsCall call(CrLfText(WithLines(RemoteLines(), {{16, param.line16}})));
   ReadSfDoors(call.door);
-  EXPECT_EQ(call.door.caller.SfDoorsLine16, INT32_MAX);
+  EXPECT_EQ(call.door.caller.SfDoorsLine16, param.kept);
   WriteSfdoorsDat(call.door);
-  EXPECT_EQ(call.WrittenLines().at(15), "35791394");
+  EXPECT_EQ(call.WrittenLines().at(15), param.written);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, SfDoorsLineSixteen,
+                         ::testing::Values(MinutesLineCase{"Whole", "30", 1800, "30"},
+                                           MinutesLineCase{"Negative", "-2", -120, "-2"},
+                                           MinutesLineCase{"HalfMinute", "1.5", 90, "1.5"},
+                                           MinutesLineCase{"SecondRoundedAfterScaling", "0.01", 1,
+                                                           "0.016666666666666666"},
+                                           MinutesLineCase{"Empty", "", 0, "0"},
+                                           MinutesLineCase{"HeldToTheRange", "99999999999",
+                                                           INT32_MAX, "35791394.11666667"}),
+                         CaseName<MinutesLineCase>);
 
 }  // namespace
 }  // namespace quorax::testing
