@@ -39,6 +39,14 @@ std::vector<std::string> ReadAllConfigurationLines(const std::string& path, std:
   return lines;
 }
 
+// Record 1 of PCBOARD.SYS. A file that ends inside it is malformed: Failure 62, before any of
+// its fields is taken.
+RecordImage ReadPcbSysRecord(const std::string& path) {
+  RecordImage record = ReadRecordBytes(path, 1, kPcbSysRecordLength);
+  if (record.size() < kPcbSysRecordLength) throw Failure{failure_code::kInputPastEnd, 0};
+  return record;
+}
+
 }  // namespace
 
 void ReadPcbDat(Door& door) {
@@ -55,9 +63,7 @@ void ReadPcboardSys(Door& door) {
   CallerInfo& caller = door.caller;
   caller.DropFileType = kPcboardSysType;
   RequireDropFile(door, caller.DropFilePath, kPcboardSysLocation);
-  // A file cut short reads as if the missing bytes were zero.
-  caller.PcbSysRecord = ReadRecordBytes(caller.DropFilePath, 1, kPcbSysRecordLength);
-  caller.PcbSysRecord.resize(kPcbSysRecordLength, 0);
+  caller.PcbSysRecord = ReadPcbSysRecord(caller.DropFilePath);
   TakeConnectSpeeds(caller, caller.PcbSysRecord);
   TakePcbSysFields(caller, caller.PcbSysRecord, PcboardFormat::kPcboardSys);
   ReadPcbDat(door);

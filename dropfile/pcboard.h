@@ -6,7 +6,8 @@ namespace quorax {
 
 // Reader for a PCBOARD.SYS drop file (DropFileType 1): the record of PCBOARD.SYS, then
 // PCBOARD.DAT and the caller's record of the users file. The record images are kept for the
-// write-back. A blank connect speed ends the program at once; other failures throw Failure.
+// write-back. A drop file shorter than its record is Failure 62; a blank connect speed ends the
+// program at once; other failures throw Failure.
 void ReadPcboardSys(Door& door);
 
 // Finds and reads PCBOARD.DAT, beside the drop file or where the PCBDAT environment variable

@@ -25,7 +25,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DayNumberCase{"970301", 35489},
                       // A month outside 1 to 12 adds no days; text without a number counts 0.
                       DayNumberCase{"961301", 35065}, DayNumberCase{"ABCDEF", 0},
-                      DayNumberCase{"96", 35063}, DayNumberCase{"      ", 0}));
+                      DayNumberCase{"96", 35063}, DayNumberCase{"      ", 0},
+                      // A year before 1900 counts back; the division cuts toward zero, also
+                      // after the leap year's hundredth is taken off.
+                      DayNumberCase{"-90101", -3286}, DayNumberCase{"-80101", -2921}));
 
 }  // namespace
 }  // namespace quorax

@@ -20,6 +20,7 @@ using testing::Int16Bytes;
 using testing::Patched;
 using testing::PcbDat;
 using testing::RecordBuilder;
+using testing::TestSession;
 using testing::TypicalPcbSys;
 using testing::TypicalUserRecord;
 using testing::TypicalUsersFile;
@@ -244,13 +245,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, MissingUserRecordTest,
                                            MissingRecordCase{"CutShort", 3, 1000}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST_F(PcboardSysTest, AShortDropFileReadsAsZeroBytes) {
-  WriteCall(TypicalPcbSys().Bytes().substr(0, 110));
-  ReadPcboardSys(session.door);
-  EXPECT_EQ(caller.TimeLeft, 45);
-  EXPECT_EQ(caller.NodeNumber, 0);
-  EXPECT_EQ(caller.ComPort, 0);
-  EXPECT_EQ(caller.PcbSysRecord.size(), 128u);
+// A drop file that ends inside its record fails before any field is taken or PCBOARD.DAT is
+// looked for, and stays as it was.
+TEST_F(PcboardSysTest, ADropFileShorterThanItsRecordIsInputPastEnd) {
+  for (const std::size_t length : {0u, 22u, 110u, 127u}) {
+    TestSession call;
+    const std::string shortFile = TypicalPcbSys().Bytes().substr(0, length);
+    call.door.caller.DropFilePath = call.directory.Write("PCBOARD.SYS", shortFile);
+    const Failure failure = FailureOf([&] { ReadPcboardSys(call.door); });
+    EXPECT_EQ(failure.code, failure_code::kInputPastEnd) << length;
+    EXPECT_EQ(failure.line, 0) << length;
+    EXPECT_EQ(call.door.caller.DropFileType, 1);
+    EXPECT_TRUE(call.door.caller.PcbSysRecord.empty());
+    EXPECT_EQ(call.door.caller.BaudRate, "");
+    EXPECT_EQ(call.door.caller.LocalDisplay, 0);
+    EXPECT_EQ(call.directory.Read("PCBOARD.SYS"), shortFile);
+  }
 }
 
 TEST_F(PcboardSysTest, AnUnchangedCallWritesTheSameBytesBack) {
