@@ -148,7 +148,10 @@ void PutUsersSysCounts(RecordImage& record, const Door& door) {
   PutInt16(record, users_sys::kDownloads, caller.Downloads);
   PutInt32(record, users_sys::kDailyDownloadBytes, caller.DailyDownloadBytes);
   PutInt16(record, users_sys::kElapsedTime, caller.ElapsedTime + door.state.TimeAdjust);
-  PutInt16(record, users_sys::kExpirationDay, ExpirationDayNumber(caller.ExpirationDate));
+  // The expiry date comes from the users record; without one the day number stays as read.
+  if (!caller.PcbUserRecord.empty()) {
+    PutInt16(record, users_sys::kExpirationDay, ExpirationDayNumber(caller.ExpirationDate));
+  }
   PutInt16(record, users_sys::kLastConference, caller.LastConference);
   PutInt32(record, users_sys::kTotalDownloadBytes, caller.TotalDownloadBytes);
   PutInt32(record, users_sys::kTotalUploadBytes, caller.TotalUploadBytes);

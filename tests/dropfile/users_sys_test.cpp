@@ -306,6 +306,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UsersSysOverflowTest,
 
 TEST_F(UsersSysTest, AMissingUsersRecordIsNotWritten) {
   session.directory.Write("PCBOARD.SYS", TypicalPcbSys().Int16(23, 0).Bytes());
+  const std::string usersSysRead = Read("USERS.SYS");
   ReadUsersSys(session.door);
   EXPECT_TRUE(caller.PcbUserRecord.empty());
   EXPECT_EQ(caller.ExpirationDate, "");
@@ -314,7 +315,8 @@ TEST_F(UsersSysTest, AMissingUsersRecordIsNotWritten) {
   EXPECT_EQ(Read("USERS"), TypicalUsersFile());
   const std::string usersSys = Read("USERS.SYS");
   EXPECT_EQ(usersSys.substr(145, 2), Int16Bytes(300));
-  EXPECT_EQ(usersSys.substr(222, 2), Int16Bytes(0));
+  EXPECT_EQ(usersSys.substr(222, 2), usersSysRead.substr(222, 2));
+  EXPECT_NE(usersSys.substr(222, 2), Int16Bytes(0));
 }
 
 TEST_F(UsersSysTest, TheExpirationDayNumberLandsAtItsOffset) {
