@@ -95,7 +95,7 @@ std::string PosixDos::EnvironmentValue(std::string_view name) const {
 
 // A directory does not open as a file under DOS; a FIFO is opened without waiting for a writer.
 bool PosixDos::FileExists(const std::string& path) const {
-  if (path.empty()) return false;
+  if (IsBadFileName(path)) return false;
   const int descriptor =
       ::open(FindPathIgnoringCase(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (descriptor < 0) return false;
