@@ -60,9 +60,19 @@ class InterruptsIgnored {
   struct sigaction quit_ {};
 };
 
+// The door ignores SIGPIPE for its line; an ignored signal stays ignored across exec, and the
+// shell's pipelines rely on it ending the writer.
+void RestoreBrokenPipeSignal() {
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  ::sigaction(SIGPIPE, &standard, nullptr);
+}
+
 [[noreturn]] void ExecShell(const std::string& shell, const std::string& command,
                             const InterruptsIgnored& interrupts) {
   interrupts.RestoreInChild();
+  RestoreBrokenPipeSignal();
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hangup_signals.h"
 #include "tests/harness/fake_dos.h"
 #include "tests/harness/temp_dir.h"
 
@@ -116,6 +117,15 @@ TEST_F(PosixDosFiles, RunsACommandAndGivesItsExitStatus) {
   EXPECT_EQ(dos.RunShell("echo ran > ran.txt"), 0);
   EXPECT_EQ(directory.Read("ran.txt"), "ran\n");
   EXPECT_EQ(dos.RunShell("kill -9 $$"), 128 + 9);
+}
+
+TEST_F(PosixDosFiles, TheShellGetsTheBrokenPipeSignalTheDoorIgnores) {
+  InstallHangupSignals();
+  const ScopedVariable shell("SHELL", "/bin/sh");
+  // Exit status 1 when SIGPIPE (bit 12 of the ignored-signal mask) reached the shell ignored.
+  EXPECT_EQ(dos.RunShell("mask=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/self/status); "
+                         "exit $(( (0x$mask >> 12) & 1 ))"),
+            0);
 }
 
 TEST_F(PosixDosFiles, UsesTheShellOfTheEnvironment) {
