@@ -1,6 +1,8 @@
 #include "platform/curses_terminal.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <termios.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -58,6 +60,35 @@ TEST(CursesTerminal, AHungUpTerminalNoLongerEndsWaits) {
     return terminal.PollDescriptor() == -1 ? 0 : 2;
   }));
 }
+
+class CursesCrashTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(CursesCrashTest, ACrashSignalGivesTheTerminalBackBeforeTheProgramDies) {
+  PseudoTerminal pty;
+  const int observer = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+  termios original{};
+  tcgetattr(observer, &original);
+  const int signal = GetParam();
+  const int result = RunInChild([&] {
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    dup2(observer, STDIN_FILENO);
+    dup2(observer, STDOUT_FILENO);
+    setenv("TERM", "xterm", 1);
+    const std::unique_ptr<CursesTerminal> terminal = CursesTerminal::Open();
+    if (!terminal) return kNoCurses;
+    raise(signal);
+    return 0;
+  });
+  termios after{};
+  tcgetattr(observer, &after);
+  close(observer);
+  if (result == kNoCurses) GTEST_SKIP() << "no xterm terminal description";
+  EXPECT_EQ(result, 1000 + signal);
+  EXPECT_TRUE(testing::SameSettings(after, original));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CursesCrashTest, ::testing::Values(SIGABRT, SIGQUIT, SIGBUS));
 
 TEST(CursesTerminal, DeliversTypedKeysAsPcKeyStrings) {
   ExpectPassed(OnCursesTerminal([](PseudoTerminal& pty, CursesTerminal& terminal) {
