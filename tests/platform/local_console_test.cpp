@@ -92,6 +92,19 @@ TEST_F(LocalConsoleTest, FullLineWithLineEndTakesOneLine) {
   EXPECT_EQ(Row(4).substr(0, 4), "next");
 }
 
+TEST_F(LocalConsoleTest, PrintingWrapsEvenWhenTheCallersStreamTurnedWrapOff) {
+  console.ConsoleWrite("\x1b[?7l");
+  console.LocalLocate(3, 1, 1);
+  console.LocalPrint(std::string(kScreenColumns, '=') + "tail", false);
+  EXPECT_EQ(Row(3), std::string(kScreenColumns, '='));
+  EXPECT_EQ(Row(4).substr(0, 4), "tail");
+  // The stream itself still does not wrap.
+  console.LocalLocate(6, 79, 1);
+  console.ConsoleWrite("abc");
+  EXPECT_EQ(Row(6).substr(78), "ac");
+  EXPECT_EQ(Row(7).substr(0, 1), " ");
+}
+
 TEST_F(LocalConsoleTest, BackspaceFromColumnOneGoesToTheEndOfThePreviousRow) {
   FillRowsWithLetters();
   console.LocalLocate(10, 1, 1);
