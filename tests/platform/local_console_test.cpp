@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 
 #include "platform/font8x8.h"
@@ -250,6 +251,18 @@ TEST_F(LocalConsoleTest, DrawsBigTextInFullBlocksWithoutAFillAndClipsAtTheEdge) 
   EXPECT_EQ(console.Screen().At(24, 77), (Cell{0xDB, 0x0E}));
   EXPECT_EQ(console.Screen().At(25, 79), (Cell{0xDB, 0x0E}));
   EXPECT_EQ(console.Screen().At(25, 80).character, ' ');
+}
+
+TEST_F(LocalConsoleTest, DrawsNothingForBigTextFarOffTheScreen) {
+  const ScreenBuffer before = console.Screen();
+  console.DrawBigText("ERROR!", "#", std::numeric_limits<int>::max(), 1, 0xCF);
+  console.DrawBigText("ERROR!", "#", 1, std::numeric_limits<int>::max() - 3, 0xCF);
+  console.DrawBigText("ERROR!", "#", std::numeric_limits<int>::min(), -40, 0xCF);
+  EXPECT_EQ(console.Screen().Cells(), before.Cells());
+  // Only the letters that reach the screen are drawn, however long the text.
+  console.DrawBigText(std::string(1 << 20, 'I'), "", 1, -3, 0x0E);
+  EXPECT_EQ(console.Screen().At(1, 1), (Cell{0xDB, 0x0E}));
+  EXPECT_EQ(console.Screen().At(1, 80), (Cell{0xDB, 0x0E}));
 }
 
 TEST_F(LocalConsoleTest, ReadsScriptedKeysWhenTheirMomentHasCome) {
