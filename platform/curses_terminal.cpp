@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/hangup_signals.h"
 #include "platform/key_translation.h"
+#include "platform/line_io.h"
 
 namespace quorax {
 
@@ -29,7 +31,10 @@ static_assert(curses_key::kDown == KEY_DOWN && curses_key::kUp == KEY_UP &&
 
 namespace {
 
-constexpr std::array<int, 5> kCrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// The signals whose default action ends the program with a core dump, which curses leaves
+// alone; SIGINT and SIGTERM are not among them (curses and the door handle those).
+constexpr std::array<int, 10> kCrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE,  SIGILL,
+                                            SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
 
 // What a crash-signal handler needs to give the terminal back. It is written before the
 // handlers are installed and only read by them: curses itself is not safe to call there.
@@ -161,6 +166,9 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open() {
   if (::tcgetattr(STDIN_FILENO, &session->savedModes) != 0) return nullptr;
   // Wide output is encoded in the locale's character set (UTF-8 on a modern terminal).
   std::setlocale(LC_CTYPE, "");
+  // Curses takes SIGTERM for itself when nobody handles it, and would end the door on it at
+  // once; the door's own handler must be there first.
+  InstallHangupSignals();
   session->screen = newterm(nullptr, stdout, stdin);
   if (session->screen == nullptr) return nullptr;
   // Raw mode: Ctrl-C and Ctrl-Z are keys for the door, not signals that would kill it with the
@@ -257,8 +265,10 @@ void CursesTerminal::Resume() {
   }
 }
 
+// A terminal that has hung up (its window closed) is always ready and never gives a key;
+// polling it would turn every wait into a spin.
 int CursesTerminal::PollDescriptor() const {
-  return STDIN_FILENO;
+  return ReportsHangUp(STDIN_FILENO) ? -1 : STDIN_FILENO;
 }
 
 std::optional<std::chrono::milliseconds> CursesTerminal::NextArrival() const {

@@ -18,7 +18,7 @@ namespace quorax {
 class CursesTerminal final : public ConsoleTerminal {
  public:
   // Takes over the terminal on standard input and output; nothing when curses cannot drive it
-  // (an unknown terminal type).
+  // (an unknown terminal type). Installs the hang-up signals first (see hangup_signals.h).
   static std::unique_ptr<CursesTerminal> Open();
   ~CursesTerminal() override;
   CursesTerminal(const CursesTerminal&) = delete;

@@ -36,6 +36,10 @@ struct DirectoryCloser {
 
 }  // namespace
 
+bool IsBadFileName(const std::string& path) {
+  return path.empty() || path.find('\0') != std::string::npos;
+}
+
 std::string FindPathIgnoringCase(const std::string& path) {
   if (path.empty() || Exists(path)) return path;
   const std::size_t slash = path.rfind('/');
@@ -53,6 +57,7 @@ std::string FindPathIgnoringCase(const std::string& path) {
 }
 
 int16_t FailureCodeForPath(int error, const std::string& path) {
+  if (IsBadFileName(path)) return failure_code::kBadFileName;
   if (error == ENOENT) {
     const std::size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0 && !Exists(path.substr(0, slash))) {
@@ -77,6 +82,7 @@ bool FileDescriptor::Close() {
 }
 
 FileDescriptor OpenFileOrThrow(const std::string& path, int flags) {
+  if (IsBadFileName(path)) throw Failure{failure_code::kBadFileName, 0};
   FileDescriptor file(::open(path.c_str(), flags, 0666));
   if (file.get() < 0) ThrowPathFailure(path);
   return file;

@@ -5,13 +5,17 @@
 
 namespace quorax {
 
+// True for a name no file can have: empty, or holding a NUL byte, which would cut it short.
+bool IsBadFileName(const std::string& path);
+
 // The path as it stands on disk: when no file has the exact name, a directory entry whose
 // name differs only in ASCII letter case stands in for the last component (DOOR.SYS for
 // door.sys). Without such an entry the path comes back unchanged.
 std::string FindPathIgnoringCase(const std::string& path);
 
 // The failure code of a system error met while opening `path`: a missing directory on the
-// way is "Path not found", a missing file "File not found".
+// way is "Path not found", a missing file "File not found", an empty name or one holding a
+// NUL byte "Bad file name".
 int16_t FailureCodeForPath(int error, const std::string& path);
 
 // Throws the Failure of the system error (errno) just met on `path`.
@@ -38,7 +42,7 @@ class FileDescriptor {
 };
 
 // Opens the file (open(2) flags; new files get mode 0666 less the umask) or throws the
-// Failure of the system error.
+// Failure of the system error; an empty name or one holding a NUL byte is never opened.
 FileDescriptor OpenFileOrThrow(const std::string& path, int flags);
 
 }  // namespace quorax

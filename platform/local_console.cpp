@@ -34,7 +34,11 @@ void LocalConsole::LocalPrint(std::string_view text, bool lineEnd) {
     screen_.CarriageReturn();
     screen_.LineFeed();
   }
+  // The caller's stream may switch line wrap off for its own output; printing always wraps.
+  const bool streamWraps = screen_.LineWrap();
+  screen_.SetLineWrap(true);
   for (char byte : text) screen_.PutGlyph(static_cast<uint8_t>(byte));
+  screen_.SetLineWrap(streamWraps);
   if (lineEnd) {
     screen_.CarriageReturn();
     screen_.LineFeed();

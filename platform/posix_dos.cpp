@@ -60,9 +60,19 @@ class InterruptsIgnored {
   struct sigaction quit_ {};
 };
 
+// The door ignores SIGPIPE for its line; an ignored signal stays ignored across exec, and the
+// shell's pipelines rely on it ending the writer.
+void RestoreBrokenPipeSignal() {
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  ::sigaction(SIGPIPE, &standard, nullptr);
+}
+
 [[noreturn]] void ExecShell(const std::string& shell, const std::string& command,
                             const InterruptsIgnored& interrupts) {
   interrupts.RestoreInChild();
+  RestoreBrokenPipeSignal();
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -95,7 +105,7 @@ std::string PosixDos::EnvironmentValue(std::string_view name) const {
 
 // A directory does not open as a file under DOS; a FIFO is opened without waiting for a writer.
 bool PosixDos::FileExists(const std::string& path) const {
-  if (path.empty()) return false;
+  if (IsBadFileName(path)) return false;
   const int descriptor =
       ::open(FindPathIgnoringCase(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (descriptor < 0) return false;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/serial_line.h"
@@ -32,6 +34,9 @@ class PosixSerialPort final : public SerialPort {
   bool CarrierLost() override;
   // The receiving descriptor while the line is up, else -1.
   int PollDescriptor() const override;
+  // Bytes already taken in from the device are waiting now: a wait must not block on the
+  // descriptor for them.
+  std::optional<std::chrono::milliseconds> NextArrival() const override;
 
  private:
   bool Buffered() const { return readAt_ < received_.size(); }

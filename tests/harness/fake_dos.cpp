@@ -1,5 +1,6 @@
 #include "tests/harness/fake_dos.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -11,8 +12,13 @@ std::string FakeDos::EnvironmentValue(std::string_view name) const {
   return found == environment.end() ? std::string() : found->second;
 }
 
+// As on the real system: a readable file counts, a directory does not.
 bool FakeDos::FileExists(const std::string& path) const {
-  return !path.empty() && ::access(FindPathIgnoringCase(path).c_str(), R_OK) == 0;
+  if (IsBadFileName(path)) return false;
+  const std::string found = FindPathIgnoringCase(path);
+  struct stat info {};
+  return ::stat(found.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) &&
+         ::access(found.c_str(), R_OK) == 0;
 }
 
 int FakeDos::RunShell(const std::string& command) {

@@ -62,7 +62,10 @@ bool ScriptedLine::CarrierLost() {
 std::optional<std::chrono::milliseconds> ScriptedLine::NextArrival() const {
   std::optional<std::chrono::milliseconds> next;
   if (!incoming_.empty()) next = incoming_.front().at;
-  if (open_ && carrierDropAt_ && (!next || *carrierDropAt_ < *next)) next = carrierDropAt_;
+  // The drop wakes the wait that spans it; once past, it wakes nothing, as a hung-up device
+  // stops waking waits once the port has seen the hang-up.
+  const bool dropAhead = open_ && carrierDropAt_ && *carrierDropAt_ > clock_.Now();
+  if (dropAhead && (!next || *carrierDropAt_ < *next)) next = carrierDropAt_;
   return next;
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
+#include <string>
 
 #include "platform/files.h"
 #include "tests/harness/temp_dir.h"
@@ -37,6 +40,20 @@ TEST(FailureCodeForPath, TellsAMissingDirectoryFromAMissingFile) {
   EXPECT_EQ(FailureCodeForPath(ENOENT, "there/missing"), failure_code::kFileNotFound);
   EXPECT_EQ(FailureCodeForPath(ENOENT, "nowhere/missing"), failure_code::kPathNotFound);
   EXPECT_EQ(FailureCodeForPath(ENOENT, "missing"), failure_code::kFileNotFound);
+}
+
+TEST(OpenFileOrThrow, RefusesAnEmptyNameOrOneANulByteWouldCutShort) {
+  testing::TempDir directory;
+  directory.Write("door", "x");
+  for (const std::string& name : {std::string(), std::string("door\0.sys", 8)}) {
+    try {
+      OpenFileOrThrow(name, O_RDONLY);
+      ADD_FAILURE() << "opened a file for a bad name";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code, failure_code::kBadFileName);
+    }
+    EXPECT_EQ(FailureCodeForPath(ENOENT, name), failure_code::kBadFileName);
+  }
 }
 
 TEST(FindPathIgnoringCase, FindsANameWrittenInAnotherCase) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 
 #include "platform/font8x8.h"
@@ -90,6 +91,19 @@ TEST_F(LocalConsoleTest, FullLineWithLineEndTakesOneLine) {
   EXPECT_EQ(console.LocalColumn(), 1);
   console.LocalPrint("next", false);
   EXPECT_EQ(Row(4).substr(0, 4), "next");
+}
+
+TEST_F(LocalConsoleTest, PrintingWrapsEvenWhenTheCallersStreamTurnedWrapOff) {
+  console.ConsoleWrite("\x1b[?7l");
+  console.LocalLocate(3, 1, 1);
+  console.LocalPrint(std::string(kScreenColumns, '=') + "tail", false);
+  EXPECT_EQ(Row(3), std::string(kScreenColumns, '='));
+  EXPECT_EQ(Row(4).substr(0, 4), "tail");
+  // The stream itself still does not wrap.
+  console.LocalLocate(6, 79, 1);
+  console.ConsoleWrite("abc");
+  EXPECT_EQ(Row(6).substr(78), "ac");
+  EXPECT_EQ(Row(7).substr(0, 1), " ");
 }
 
 TEST_F(LocalConsoleTest, BackspaceFromColumnOneGoesToTheEndOfThePreviousRow) {
@@ -237,6 +251,18 @@ TEST_F(LocalConsoleTest, DrawsBigTextInFullBlocksWithoutAFillAndClipsAtTheEdge) 
   EXPECT_EQ(console.Screen().At(24, 77), (Cell{0xDB, 0x0E}));
   EXPECT_EQ(console.Screen().At(25, 79), (Cell{0xDB, 0x0E}));
   EXPECT_EQ(console.Screen().At(25, 80).character, ' ');
+}
+
+TEST_F(LocalConsoleTest, DrawsNothingForBigTextFarOffTheScreen) {
+  const ScreenBuffer before = console.Screen();
+  console.DrawBigText("ERROR!", "#", std::numeric_limits<int>::max(), 1, 0xCF);
+  console.DrawBigText("ERROR!", "#", 1, std::numeric_limits<int>::max() - 3, 0xCF);
+  console.DrawBigText("ERROR!", "#", std::numeric_limits<int>::min(), -40, 0xCF);
+  EXPECT_EQ(console.Screen().Cells(), before.Cells());
+  // Only the letters that reach the screen are drawn, however long the text.
+  console.DrawBigText(std::string(1 << 20, 'I'), "", 1, -3, 0x0E);
+  EXPECT_EQ(console.Screen().At(1, 1), (Cell{0xDB, 0x0E}));
+  EXPECT_EQ(console.Screen().At(1, 80), (Cell{0xDB, 0x0E}));
 }
 
 TEST_F(LocalConsoleTest, ReadsScriptedKeysWhenTheirMomentHasCome) {

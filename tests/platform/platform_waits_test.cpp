@@ -89,6 +89,20 @@ TEST(ScriptedLine, CapturesSentBytesAndDropsCarrierOnCue) {
   EXPECT_FALSE(test.line.CarrierLost());
 }
 
+TEST(ScriptedLine, CarrierDropEndsOneWaitThenTimeMovesOn) {
+  TestPlatform test;
+  test.line.Open(1, 0, false);
+  test.line.DropCarrierAt(milliseconds(2500));
+  WaitForActivity(test.platform);
+  WaitForActivity(test.platform);
+  WaitForActivity(test.platform);
+  EXPECT_EQ(test.clock.Now(), milliseconds(2500));
+  EXPECT_TRUE(test.line.CarrierLost());
+  // A dropped line does not wake every later wait, as a hung-up device stops doing once seen.
+  WaitForActivity(test.platform);
+  EXPECT_EQ(test.clock.Now(), milliseconds(3000));
+}
+
 TEST(ScriptedLine, FlushDiscardsOnlyWhatHasArrived) {
   TestPlatform test;
   test.line.Open(1, 0, false);

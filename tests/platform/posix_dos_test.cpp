@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/hangup_signals.h"
+#include "tests/harness/fake_dos.h"
 #include "tests/harness/temp_dir.h"
 
 namespace quorax {
@@ -87,8 +89,21 @@ TEST_F(PosixDosFiles, DoesNotCountMissingFilesDirectoriesOrAnEmptyName) {
   EXPECT_FALSE(dos.FileExists("missing.txt"));
   EXPECT_FALSE(dos.FileExists("nowhere/door.sys"));
   EXPECT_FALSE(dos.FileExists(""));
+  directory.Write("door", "x");
+  EXPECT_FALSE(dos.FileExists(std::string("door\0.sys", 8)));
   EXPECT_FALSE(dos.FileExists("NODE1"));
   EXPECT_FALSE(dos.FileExists("node1"));
+}
+
+TEST_F(PosixDosFiles, TheTestDoubleAnswersFileExistenceAsTheRealServicesDo) {
+  directory.Write("DOOR.SYS", "x");
+  std::filesystem::create_directory(directory.Path() / "NODE1");
+  const testing::FakeDos fake;
+  for (const std::string& path :
+       {std::string("door.sys"), std::string("DOOR.SYS"), std::string("missing"),
+        std::string("NODE1"), std::string(), std::string("DOOR.SYS\0x", 10)}) {
+    EXPECT_EQ(fake.FileExists(path), dos.FileExists(path)) << path;
+  }
 }
 
 TEST_F(PosixDosFiles, FindsAPipeWithoutWaitingForAWriter) {
@@ -102,6 +117,15 @@ TEST_F(PosixDosFiles, RunsACommandAndGivesItsExitStatus) {
   EXPECT_EQ(dos.RunShell("echo ran > ran.txt"), 0);
   EXPECT_EQ(directory.Read("ran.txt"), "ran\n");
   EXPECT_EQ(dos.RunShell("kill -9 $$"), 128 + 9);
+}
+
+TEST_F(PosixDosFiles, TheShellGetsTheBrokenPipeSignalTheDoorIgnores) {
+  InstallHangupSignals();
+  const ScopedVariable shell("SHELL", "/bin/sh");
+  // Exit status 1 when SIGPIPE (bit 12 of the ignored-signal mask) reached the shell ignored.
+  EXPECT_EQ(dos.RunShell("mask=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/self/status); "
+                         "exit $(( (0x$mask >> 12) & 1 ))"),
+            0);
 }
 
 TEST_F(PosixDosFiles, UsesTheShellOfTheEnvironment) {

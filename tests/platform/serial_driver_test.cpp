@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <csignal>
 #include <functional>
@@ -13,23 +12,9 @@ namespace quorax {
 namespace {
 
 using testing::PseudoTerminal;
+using testing::RunInChild;
 using testing::SameSettings;
 using testing::WaitReadable;
-
-// Runs `door` in a child process, where it may replace standard input and output without
-// disturbing the test runner's own. The child's result: 0 when every check passed, else the
-// number of the first failed check; a child that hangs is ended after a few seconds.
-int RunInChild(const std::function<int()>& door) {
-  const pid_t child = fork();
-  if (child == 0) {
-    alarm(5);
-    _exit(door());
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFSIGNALED(status)) return 1000 + WTERMSIG(status);
-  return WEXITSTATUS(status);
-}
 
 bool StillOpen(int descriptor) {
   return fcntl(descriptor, F_GETFD) >= 0;

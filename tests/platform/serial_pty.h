@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,6 +22,21 @@ inline bool WaitReadable(int descriptor,
                          std::chrono::milliseconds timeout = std::chrono::seconds(2)) {
   pollfd entry{descriptor, POLLIN, 0};
   return poll(&entry, 1, static_cast<int>(timeout.count())) > 0 && (entry.revents & POLLIN);
+}
+
+// Runs `door` in a child process, where it may replace standard input and output without
+// disturbing the test runner's own. The child's result: 0 when every check passed, else the
+// number of the first failed check; a child that hangs is ended after a few seconds.
+inline int RunInChild(const std::function<int()>& door) {
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(5);
+    _exit(door());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFSIGNALED(status)) return 1000 + WTERMSIG(status);
+  return WEXITSTATUS(status);
 }
 
 // A pseudo-terminal pair: the test holds the master (the caller's end) and hands the slave's

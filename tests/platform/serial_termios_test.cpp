@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 
+#include <array>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "platform/hangup_signals.h"
 #include "platform/posix_serial_port.h"
+#include "platform/system_clock.h"
 #include "platform/termios_line.h"
 #include "tests/platform/serial_pty.h"
 
@@ -222,6 +225,19 @@ TEST_F(SerialTermiosTest, ReadsTypedBytesThenZeroWhenNoneWait) {
   EXPECT_EQ(read, "a\r\x03\xFF");
   EXPECT_EQ(port_.ReadByte(), 0);
   EXPECT_FALSE(port_.ByteWaiting());
+}
+
+TEST_F(SerialTermiosTest, AWaitEndsAtOnceForBytesAlreadyTakenIn) {
+  port_.Open(5, 0, false);
+  TypeAndWait("ab");
+  ASSERT_EQ(port_.ReadByte(), 'a');
+  // 'b' now sits in the port, not in the device: only the port can tell a wait about it.
+  SystemClock clock;
+  const std::array<const WakeSource*, 1> sources{&port_};
+  const auto start = std::chrono::steady_clock::now();
+  clock.WaitUntil(clock.Now() + std::chrono::seconds(2), sources);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_EQ(port_.ReadByte(), 'b');
 }
 
 TEST_F(SerialTermiosTest, FlushInputDiscardsReadAndUnreadBytes) {
