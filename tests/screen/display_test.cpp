@@ -124,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                   1, 2},
         WriteCase{"RawNextWriteShowsCodesLiterally", "|x|", 7, 0, 0, 0, 1, 1, 0, 0, 0, 1,
                   Csi("1;1f") + Csi("0;37;40m") + "|x|" + kReset, 1, 4, -1, -1, 1},
+        WriteCase{"RawNextWriteStillCountsPrefixGroupsAsHidden", "*@x@", 7, 0, 0, 0, 1, 1, 0, 0, 0,
+                  1, Csi("1;1f") + Csi("0;37;40m") + "*@x@" + kReset, 1, 3, -1, -1, 1},
         WriteCase{"UnpairedCodeIsOrdinary", "a@b", 7, 0, 0, 0, 1, 1, 0, 0, 0, 1,
                   Csi("1;1f") + Csi("0;37;40m") + "a@b" + kReset, 1, 4},
         WriteCase{"PercentWithoutCodeIsOrdinary", "50% off", 7, 0, 0, 0, 1, 1, 0, 0, 0, 1,

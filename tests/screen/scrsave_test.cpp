@@ -81,6 +81,43 @@ TEST(RestoreScreen, BringsBackASavedScreenAfterAnInterruption) {
   ExpectTextRowsEqual(before, after);
 }
 
+// One WriteText stream for text at (row, col) in a colour sequence, ended as every stream is.
+std::string Stream(int row, int col, std::string_view colours, std::string_view text) {
+  return testing::Csi(std::to_string(row) + ";" + std::to_string(col) + "f") +
+         std::string(colours) + std::string(text) + testing::Csi("0m");
+}
+
+TEST(RestoreScreen, SendsOneWriteForEveryRunAndColourChange) {
+  RemoteSession session;
+  SavedScreen cells{};
+  cells.fill(SavedCell(' ', 0x07));
+  cells[0] = SavedCell('A', 0x8C);
+  cells[1] = SavedCell('B', 0x8C);
+  cells[kScreenColumns + 79] = SavedCell('Z', 0x1E);
+  RestoreScreen(session.door, cells);
+
+  using testing::Csi;
+  const std::string grey = Csi("0;37;40m");
+  const std::string red = Csi("1;31;40m");
+  const std::string blinkingRed = red + Csi("5;31;40m");
+  const std::string yellowOnBlue = Csi("1;33;44m");
+  std::string expected = Csi("1;37;40m") + Csi("2J");
+  // Row 1: the colour of cell 1 without its blink first, then each change of colour.
+  expected += Stream(1, 1, red, "") + Stream(1, 1, blinkingRed, "A");
+  expected += Stream(1, 2, blinkingRed, "B") + Stream(1, 3, grey, " ");
+  expected += Stream(1, 4, grey, std::string(77, ' ')) + "\r\n";
+  // Row 2 changes colour in its last cell and ends with an empty run in that colour.
+  expected += Stream(2, 1, grey, std::string(79, ' ')) + Stream(2, 80, yellowOnBlue, "Z");
+  expected += Stream(2, 80, yellowOnBlue, "") + "\r\n";
+  expected += Stream(3, 1, yellowOnBlue, "") + Stream(3, 1, grey, " ");
+  expected += Stream(3, 2, grey, std::string(79, ' ')) + "\r\n";
+  for (int row = 4; row <= 22; ++row) {
+    expected += Stream(row, 1, grey, std::string(80, ' ')) + "\r\n";
+  }
+  expected += Stream(23, 1, grey, std::string(80, ' '));
+  EXPECT_EQ(session.line.Sent(), expected);
+}
+
 TEST(SaveScreen, CopiesCharacterAndAttributeOfEveryCell) {
   RemoteSession session;
   session.console.PutText(25, 80, "q", 0xA5);
