@@ -23,6 +23,7 @@ void WriteAll(int descriptor, const std::string& bytes, const std::string& path)
   while (written < bytes.size()) {
     const ssize_t n = ::write(descriptor, bytes.data() + written, bytes.size() - written);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;  // a file that takes no more bytes has no room left
     if (n <= 0) ThrowPathFailure(path);
     written += static_cast<std::size_t>(n);
   }
