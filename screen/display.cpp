@@ -24,7 +24,7 @@ void ChangeCase(std::string& text, int16_t letterCase) {
   if (letterCase == -1) text = LowerCase(text);
 }
 
-// The visible text and the caller's coloured form of one call (steps 3 to 6).
+// The visible text of one call and the coloured form the caller is sent.
 struct Rendition {
   std::string coloured;
   std::string plain;
