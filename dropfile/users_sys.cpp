@@ -84,12 +84,9 @@ RecordImage ReadCompanionPcbSys(Door& door) {
 // Record 1 of USERS.SYS as long as its version says; bytes past the end of a short file read
 // as zero.
 RecordImage ReadUsersSysRecord(const std::string& path) {
-  RecordImage record = ReadRecordBytes(path, 1, kShortRecordLength);
-  record.resize(kShortRecordLength, 0);
-  const std::size_t length = UsersSysLength(GetInt16(record, users_sys::kVersion));
-  if (length == kShortRecordLength) return record;
-  record = ReadRecordBytes(path, 1, length);
-  record.resize(length, 0);
+  RecordImage record = ReadRecordBytes(path, 1, kAliasRecordLength);
+  record.resize(kAliasRecordLength, 0);
+  record.resize(UsersSysLength(GetInt16(record, users_sys::kVersion)));
   return record;
 }
 
