@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dropfile/conversions.h"
 #include "dropfile/getsys.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int16_t kGtUserType = 9;
 constexpr int16_t kGtUserLocation = 45;
-constexpr char kEndOfFileMark = 0x1A;
 constexpr int32_t kMinutesPerDay = 1440;
 constexpr std::size_t kSeparatorBlanks = 9;
 
@@ -27,10 +27,9 @@ using GtUserFields = std::array<std::string, kSeparatorBlanks>;
 
 // The file's single line, trimmed. A file with no line at all cannot be read: Failure 62.
 std::string ReadTheLine(const std::string& path) {
-  std::string bytes = ReadFileBytes(path);
-  bytes.resize(std::min(bytes.size(), bytes.find(kEndOfFileMark)));
-  if (bytes.empty()) throw Failure{failure_code::kInputPastEnd, 0};
-  return Trim(bytes.substr(0, bytes.find_first_of("\r\n")));
+  const std::vector<std::string> lines = ReadPresentTextLines(path, 1);
+  if (lines.empty()) throw Failure{failure_code::kInputPastEnd, 0};
+  return Trim(lines.front());
 }
 
 // The positions of the nine separator blanks, each the next blank after the one before; the
