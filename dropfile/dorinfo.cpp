@@ -32,10 +32,6 @@ void ReadGraphicsLine(Door& door, const FieldRef&, const std::string& line) {
   door.caller.AnsiColor = line == "0" ? 0 : -1;
 }
 
-std::string WriteTrimmed(const Door& door, const FieldRef& field) {
-  return Trim(FieldText(door, field));
-}
-
 std::string WritePortLine(const Door& door, const FieldRef&) {
   return door.caller.LocalMode == 1 ? "COM0" : door.caller.ComPortText;
 }

@@ -89,6 +89,10 @@ void ReadLineWithLogonTime(Door& door, const FieldRef& field, const std::string&
   door.caller.LogonMinute = ClockTextToMinute(door.caller.LogonTime);
 }
 
+std::string WriteTrimmed(const Door& door, const FieldRef& field) {
+  return Trim(FieldText(door, field));
+}
+
 std::string WriteMinutesLeft(const Door& door, const FieldRef&) {
   return NumberText(door.state.MinutesLeft);
 }

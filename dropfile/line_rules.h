@@ -50,6 +50,9 @@ std::string WriteYesOne(const Door& door, const FieldRef& field);
 // trimmed, give LogonTime and LogonMinute.
 void ReadLineWithLogonTime(Door& door, const FieldRef& field, const std::string& line);
 
+// A text field written back without blanks at either end.
+std::string WriteTrimmed(const Door& door, const FieldRef& field);
+
 // The minutes-left line: read as the starting time, written as the minutes left at exit.
 std::string WriteMinutesLeft(const Door& door, const FieldRef& field);
 

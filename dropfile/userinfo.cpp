@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "dropfile/conversions.h"
 #include "dropfile/getsys.h"
 #include "dropfile/line_rules.h"
 #include "dropfile/text_file.h"
@@ -15,10 +14,6 @@ constexpr int16_t kUserInfoType = 8;
 constexpr int16_t kUserInfoLocation = 75;
 constexpr std::size_t kUserInfoLines = 19;
 constexpr std::size_t kUserInfoNameLength = 12;  // "USERINFO.DAT"
-
-std::string WriteTrimmed(const Door& door, const FieldRef& field) {
-  return Trim(FieldText(door, field));
-}
 
 using C = CallerInfo;
 
