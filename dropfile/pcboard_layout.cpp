@@ -110,11 +110,6 @@ RecordImage FullImage(const RecordImage& kept, std::size_t length) {
 
 }  // namespace
 
-std::string ReplaceFileName(std::string_view path, std::size_t nameLength, std::string_view name) {
-  const std::size_t keep = path.size() > nameLength ? path.size() - nameLength : 0;
-  return std::string(path.substr(0, keep)) + std::string(name);
-}
-
 std::string PcbDateToCallDate(std::string_view yymmdd) {
   const std::string date = Trim(yymmdd);
   return std::string(Mid(date, 3, 2)) + "-" + std::string(Mid(date, 5, 2)) + "-" +

@@ -17,9 +17,6 @@ inline constexpr std::size_t kUsersFileRecordLength = 400;
 // The PCBOARD.SYS reader takes and writes a few fields that the USERS.SYS reader leaves alone.
 enum class PcboardFormat { kPcboardSys, kUsersSys };
 
-// The path with its last `nameLength` characters replaced by `name`: a file beside the drop file.
-std::string ReplaceFileName(std::string_view path, std::size_t nameLength, std::string_view name);
-
 // YYMMDD (trimmed) as MM-DD-YY, and back.
 std::string PcbDateToCallDate(std::string_view yymmdd);
 std::string CallDateToPcbDate(std::string_view mmddyy);

@@ -8,9 +8,9 @@
 #include <climits>
 #include <cstdlib>
 
-#include "dropfile/conversions.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace quorax {
 
@@ -36,6 +36,11 @@ std::string ReplacementTarget(const std::string& path) {
 }
 
 }  // namespace
+
+std::string ReplaceFileName(std::string_view path, std::size_t nameLength, std::string_view name) {
+  const std::size_t keep = path.size() > nameLength ? path.size() - nameLength : 0;
+  return std::string(path.substr(0, keep)) + std::string(name);
+}
 
 std::string ReadFileBytes(const std::string& path) {
   const std::string found = FindPathIgnoringCase(path);

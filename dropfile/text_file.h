@@ -2,9 +2,13 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorax {
+
+// The path with its last `nameLength` characters replaced by `name`: a file beside the drop file.
+std::string ReplaceFileName(std::string_view path, std::size_t nameLength, std::string_view name);
 
 // The first `count` lines of a text file, as the drop-file readers take them: a line ends at
 // CR (a LF after it is skipped) or at a lone LF, a Ctrl-Z ends the file, lines the file does

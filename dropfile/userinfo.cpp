@@ -42,9 +42,7 @@ const std::array<LineRule, kUserInfoLines> kUserInfoRules{{
 }  // namespace
 
 std::string DoorSysBesideUserInfo(const std::string& userInfoPath) {
-  const std::size_t keep =
-      userInfoPath.size() > kUserInfoNameLength ? userInfoPath.size() - kUserInfoNameLength : 0;
-  return userInfoPath.substr(0, keep) + "DOOR.SYS";
+  return ReplaceFileName(userInfoPath, kUserInfoNameLength, "DOOR.SYS");
 }
 
 void ReadUserInfo(Door& door) {

@@ -8,6 +8,7 @@
 #include "dropfile/conversions.h"
 #include "dropfile/pcboard.h"
 #include "dropfile/pcboard_layout.h"
+#include "dropfile/text_file.h"
 #include "platform/failure.h"
 
 namespace quorax {
