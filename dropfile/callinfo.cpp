@@ -13,7 +13,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kCallInfoType = 4;
 constexpr int16_t kCallInfoLocation = 20;
 constexpr std::size_t kCallInfoLines = 36;
 constexpr std::size_t kLastFixedLine = 30;  // lines after it count only when not empty
@@ -136,7 +135,7 @@ const std::array<LineRule, kCallInfoLines> kCallInfoRules{{
 
 void ReadCallInfo(Door& door) {
   CallerInfo& caller = door.caller;
-  caller.DropFileType = kCallInfoType;
+  caller.DropFileType = static_cast<int16_t>(DropFileKind::kCallInfoBbs);
   RequireDropFile(door, caller.DropFilePath, kCallInfoLocation);
   const std::vector<std::string> lines = ReadTextLines(caller.DropFilePath, kCallInfoLines, true);
   ReadLineRules(door, kCallInfoRules, lines, 1, kLastFixedLine);

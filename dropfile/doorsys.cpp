@@ -11,7 +11,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kDoorSysType = 3;
 constexpr int16_t kDoorSysLocation = 30;
 constexpr std::size_t kDoorSysLines = 52;
 constexpr std::size_t kLinesWithoutMainPath = 32;
@@ -118,7 +117,7 @@ std::size_t WrittenLineCount(const CallerInfo& caller) {
 
 void ReadDoorSys(Door& door) {
   CallerInfo& caller = door.caller;
-  caller.DropFileType = kDoorSysType;
+  caller.DropFileType = static_cast<int16_t>(DropFileKind::kDoorSys);
   RequireDropFile(door, caller.DropFilePath, kDoorSysLocation);
   const std::vector<std::string> lines = ReadTextLines(caller.DropFilePath, kDoorSysLines, true);
   ReadLineRules(door, kDoorSysRules, lines, 1, 2);

@@ -11,7 +11,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kDorInfoType = 6;
 constexpr int16_t kDorInfoLocation = 40;
 constexpr std::size_t kDorInfoLines = 13;
 constexpr std::size_t kSpeedLine = 5;
@@ -96,7 +95,7 @@ void SetDorInfoDefaults(Door& door) {
 
 void ReadDorInfo(Door& door) {
   CallerInfo& caller = door.caller;
-  caller.DropFileType = kDorInfoType;
+  caller.DropFileType = static_cast<int16_t>(DropFileKind::kDorInfoDef);
   RequireDropFile(door, caller.DropFilePath, kDorInfoLocation);
   const std::vector<std::string> lines = ReadTextLines(caller.DropFilePath, kDorInfoLines, true);
   ReadLineRules(door, kDorInfoRules, lines, 1, kSpeedLine);

@@ -15,7 +15,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kGtUserType = 9;
 constexpr int16_t kGtUserLocation = 45;
 constexpr int32_t kMinutesPerDay = 1440;
 constexpr std::size_t kSeparatorBlanks = 9;
@@ -96,7 +95,7 @@ int32_t GtUserSecurityLevel(char first) {
 
 void ReadGtUser(Door& door) {
   CallerInfo& caller = door.caller;
-  caller.DropFileType = kGtUserType;
+  caller.DropFileType = static_cast<int16_t>(DropFileKind::kGtUserBbs);
   RequireDropFile(door, caller.DropFilePath, kGtUserLocation);
   const std::string line = ReadTheLine(caller.DropFilePath);
   if (line.empty()) throw Failure{failure_code::kIllegalFunctionCall, 0};

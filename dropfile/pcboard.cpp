@@ -14,7 +14,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kPcboardSysType = 1;
 constexpr int16_t kPcboardSysLocation = 50;
 constexpr std::size_t kPcbDatLines = 119;
 constexpr std::size_t kUsersPathLine = 29;
@@ -25,7 +24,7 @@ std::string PcbDatPath(const Door& door) {
   std::string fromEnvironment = door.platform.dos.EnvironmentValue("PCBDAT");
   if (!fromEnvironment.empty()) return fromEnvironment;
   const CallerInfo& caller = door.caller;
-  if (caller.DropFileType == kPcboardSysType) {
+  if (static_cast<DropFileKind>(caller.DropFileType) == DropFileKind::kPcboardSys) {
     return ReplaceFileName(Trim(caller.DropFilePath), 3, "DAT");
   }
   return ReplaceFileName(caller.DropFilePath, 9, "PCBOARD.DAT");
@@ -61,7 +60,7 @@ void ReadPcbDat(Door& door) {
 
 void ReadPcboardSys(Door& door) {
   CallerInfo& caller = door.caller;
-  caller.DropFileType = kPcboardSysType;
+  caller.DropFileType = static_cast<int16_t>(DropFileKind::kPcboardSys);
   RequireDropFile(door, caller.DropFilePath, kPcboardSysLocation);
   caller.PcbSysRecord = ReadPcbSysRecord(caller.DropFilePath);
   TakeConnectSpeeds(caller, caller.PcbSysRecord);

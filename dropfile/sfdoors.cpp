@@ -13,7 +13,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kSfDoorsType = 7;
 constexpr int16_t kSfDoorsLocation = 120;
 constexpr std::size_t kSfDoorsLines = 33;
 constexpr int32_t kSecondsPerMinute = 60;
@@ -54,7 +53,7 @@ bool IsTrueText(const std::string& text) {
 
 void SetDefaults(Door& door) {
   CallerInfo& caller = door.caller;
-  caller.DropFileType = kSfDoorsType;
+  caller.DropFileType = static_cast<int16_t>(DropFileKind::kSfDoorsDat);
   caller.LocalDisplay = -1;
   caller.LastCallDate = TodayShortDate(door.platform.clock);
   SetLogonTimeToNow(caller, door.platform.clock);

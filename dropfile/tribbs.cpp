@@ -12,7 +12,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kTriBbsType = 10;
 constexpr int16_t kTriBbsLocation = 73;
 constexpr std::size_t kTriBbsLines = 18;
 
@@ -82,7 +81,7 @@ void SetDefaults(Door& door) {
 }  // namespace
 
 void ReadTriBbs(Door& door) {
-  door.caller.DropFileType = kTriBbsType;
+  door.caller.DropFileType = static_cast<int16_t>(DropFileKind::kTriBbsSys);
   RequireDropFile(door, door.caller.DropFilePath, kTriBbsLocation);
   const std::vector<std::string> lines =
       ReadTextLines(door.caller.DropFilePath, kTriBbsLines, false);

@@ -10,7 +10,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kUserInfoType = 8;
 constexpr int16_t kUserInfoLocation = 75;
 constexpr std::size_t kUserInfoLines = 19;
 constexpr std::size_t kUserInfoNameLength = 12;  // "USERINFO.DAT"
@@ -47,7 +46,7 @@ std::string DoorSysBesideUserInfo(const std::string& userInfoPath) {
 
 void ReadUserInfo(Door& door) {
   CallerInfo& caller = door.caller;
-  caller.DropFileType = kUserInfoType;
+  caller.DropFileType = static_cast<int16_t>(DropFileKind::kUserInfoDat);
   RequireDropFile(door, caller.DropFilePath, kUserInfoLocation);
   const std::vector<std::string> lines = ReadTextLines(caller.DropFilePath, kUserInfoLines, true);
   ReadLineRules(door, kUserInfoRules, lines, 1, kUserInfoLines);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dropfile/conversions.h"
+#include "dropfile/getsys.h"
 #include "dropfile/pcboard.h"
 #include "dropfile/pcboard_layout.h"
 #include "dropfile/text_file.h"
@@ -15,7 +16,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kUsersSysType = 2;
 constexpr std::size_t kShortRecordLength = 258;
 constexpr std::size_t kAliasRecordLength = 285;
 constexpr int16_t kAliasVersion = 1500;
@@ -176,7 +176,7 @@ RecordImage PatchedUsersSysRecord(const Door& door) {
 
 void ReadUsersSys(Door& door) {
   CallerInfo& caller = door.caller;
-  caller.DropFileType = kUsersSysType;
+  caller.DropFileType = static_cast<int16_t>(DropFileKind::kUsersSys);
   caller.PcbSysRecord = ReadCompanionPcbSys(door);
   TakeConnectSpeeds(caller, caller.PcbSysRecord);
   TakePcbSysFields(caller, caller.PcbSysRecord, PcboardFormat::kUsersSys);
