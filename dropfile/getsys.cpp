@@ -23,10 +23,6 @@ namespace {
 
 constexpr int kLightRed = 12;
 
-bool EndsWith(std::string_view text, std::string_view ending) {
-  return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
-}
-
 bool LastCharactersContain(std::string_view text, std::size_t count, std::string_view part) {
   const std::string_view tail = text.size() > count ? text.substr(text.size() - count) : text;
   return tail.find(part) != std::string_view::npos;
@@ -65,15 +61,15 @@ void ShowDropFileMissing(Platform& platform) {
 
 DropFileKind DropFileKindOf(const std::string& dropFilePath) {
   const std::string path = UpperCase(dropFilePath);
-  if (EndsWith(path, "PCBOARD.SYS")) return DropFileKind::kPcboardSys;
-  if (EndsWith(path, "USERS.SYS")) return DropFileKind::kUsersSys;
-  if (EndsWith(path, "DOOR.SYS")) return DropFileKind::kDoorSys;
-  if (EndsWith(path, "CALLINFO.BBS")) return DropFileKind::kCallInfoBbs;
+  if (path.ends_with("PCBOARD.SYS")) return DropFileKind::kPcboardSys;
+  if (path.ends_with("USERS.SYS")) return DropFileKind::kUsersSys;
+  if (path.ends_with("DOOR.SYS")) return DropFileKind::kDoorSys;
+  if (path.ends_with("CALLINFO.BBS")) return DropFileKind::kCallInfoBbs;
   if (LastCharactersContain(path, 12, "DORINFO")) return DropFileKind::kDorInfoDef;
-  if (EndsWith(path, "SFDOORS.DAT")) return DropFileKind::kSfDoorsDat;
-  if (EndsWith(path, "USERINFO.DAT")) return DropFileKind::kUserInfoDat;
-  if (EndsWith(path, "GTUSER.BBS")) return DropFileKind::kGtUserBbs;
-  if (EndsWith(path, "TRIBBS.SYS")) return DropFileKind::kTriBbsSys;
+  if (path.ends_with("SFDOORS.DAT")) return DropFileKind::kSfDoorsDat;
+  if (path.ends_with("USERINFO.DAT")) return DropFileKind::kUserInfoDat;
+  if (path.ends_with("GTUSER.BBS")) return DropFileKind::kGtUserBbs;
+  if (path.ends_with("TRIBBS.SYS")) return DropFileKind::kTriBbsSys;
   return DropFileKind::kUnknown;
 }
 
