@@ -18,17 +18,6 @@ namespace {
 
 constexpr char kEndOfFileMark = 0x1A;
 
-void WriteAll(int descriptor, const std::string& bytes, const std::string& path) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = ENOSPC;  // a file that takes no more bytes has no room left
-    if (n <= 0) ThrowPathFailure(path);
-    written += static_cast<std::size_t>(n);
-  }
-}
-
 // The file a write replaces: the target of a symbolic link, else the path itself.
 std::string ReplacementTarget(const std::string& path) {
   char resolved[PATH_MAX];
@@ -98,8 +87,8 @@ void WriteTextLines(const std::string& path, const std::vector<std::string>& lin
   if (file.get() < 0) ThrowPathFailure(target);
   const auto discard = [&] { ::unlink(temporary.c_str()); };
   try {
-    WriteAll(file.get(), content, target);
-    if (::fchmod(file.get(), mode) != 0 || ::fsync(file.get()) != 0 || !file.Close()) {
+    if (!WriteAll(file.get(), content) || ::fchmod(file.get(), mode) != 0 ||
+        ::fsync(file.get()) != 0 || !file.Close()) {
       ThrowPathFailure(target);
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0) ThrowPathFailure(target);

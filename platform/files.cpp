@@ -77,6 +77,17 @@ bool FileDescriptor::Close() {
   return descriptor < 0 || ::close(descriptor) == 0;
 }
 
+bool WriteAll(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(descriptor, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 FileDescriptor OpenFileOrThrow(const std::string& path, int flags) {
   if (IsBadFileName(path)) throw Failure{failure_code::kBadFileName, 0};
   FileDescriptor file(::open(path.c_str(), flags, 0666));

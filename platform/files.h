@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quorax {
 
@@ -40,6 +41,10 @@ class FileDescriptor {
  private:
   int descriptor_;
 };
+
+// Writes all of `bytes`, going on after partial and interrupted writes. False on a failure,
+// with errno telling which; a write that takes no bytes counts as a full disk (ENOSPC).
+bool WriteAll(int descriptor, std::string_view bytes);
 
 // Opens the file (open(2) flags; new files get mode 0666 less the umask) or throws the
 // Failure of the system error; an empty name or one holding a NUL byte is never opened.

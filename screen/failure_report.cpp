@@ -1,9 +1,7 @@
 #include "screen/failure_report.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -33,16 +31,8 @@ std::string ErrorLogLine(const Clock& clock, int16_t code, int16_t line) {
 // Appends one record; a log that cannot be written does not keep the program from ending.
 void AppendToErrorLog(const std::string& record) {
   const std::string path = FindPathIgnoringCase(kErrorLogName);
-  const int file = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (file < 0) return;
-  std::size_t written = 0;
-  while (written < record.size()) {
-    const ssize_t n = ::write(file, record.data() + written, record.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  ::close(file);
+  const FileDescriptor file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  if (file.get() >= 0) WriteAll(file.get(), record);
 }
 
 void ShowFailureScreen(LocalConsole& console, int16_t code) {
