@@ -4,6 +4,7 @@
 
 #include "screen/display.h"
 #include "screen/failure_handler.h"
+#include "screen/status_line.h"
 
 namespace quorax {
 
@@ -35,7 +36,7 @@ void ClearToLineEndSteps(Door& door, int16_t row, int16_t col, int16_t bg) {
 }  // namespace
 
 void ClearToLineEnd(Door& door, int16_t row, int16_t col, int16_t bg) {
-  if (row < 1 || row > 23 || col < 1 || col > 80) return;
+  if (row < 1 || row > kLastTextRow || col < 1 || col > 80) return;
   RunScreenStep(door, [&] { ClearToLineEndSteps(door, row, col, bg); });
 }
 

@@ -9,8 +9,6 @@ namespace quorax {
 
 namespace {
 
-constexpr std::string_view kResetAttributes = "\x1b[0m";
-
 // The byte (counted from 0) that a blinking dark colour turns into 5: the 0 after ESC "[".
 constexpr std::size_t kDarkBlinkByte = 2;
 // The same byte of the repeated sequence of a blinking bright colour.

@@ -7,14 +7,13 @@
 #include "screen/colour_codes.h"
 #include "screen/failure_handler.h"
 #include "screen/screen_control.h"
+#include "screen/status_line.h"
 
 namespace quorax {
 
 namespace {
 
-constexpr int16_t kLastTextRow = 23;
 constexpr int16_t kLastColumn = 80;
-constexpr std::string_view kResetAttributes = "\x1b[0m";
 
 // ANSI colour digits of the PC colours 0-7 (black, blue, green, cyan, red, magenta, brown, grey).
 constexpr std::array<char, 8> kAnsiDigit{'0', '4', '2', '6', '1', '5', '3', '7'};

@@ -17,6 +17,9 @@ struct ColourParts {
   std::string Joined() const { return foreground + background; }
 };
 
+// The sequence that puts the terminal's colours and attributes back to its defaults.
+inline constexpr std::string_view kResetAttributes = "\x1b[0m";
+
 // The sequence that selects fg on bg; white on black for a caller who takes no colours.
 ColourParts ColourSequence(const Door& door, int16_t fg, int16_t bg);
 

@@ -10,8 +10,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kLastTextRow = 23;
-
 int16_t BackgroundInRange(int16_t bg) {
   if (bg >= 0 && bg <= 31) return static_cast<int16_t>(bg % 8);
   return 0;

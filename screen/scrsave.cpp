@@ -5,12 +5,11 @@
 #include "screen/display.h"
 #include "screen/failure_handler.h"
 #include "screen/screen_control.h"
+#include "screen/status_line.h"
 
 namespace quorax {
 
 namespace {
-
-constexpr int kRestoredRows = 23;
 
 // The colours of one saved cell as WriteText takes them.
 struct CellColours {
@@ -41,7 +40,7 @@ void RestoreScreenSteps(Door& door, const SavedScreen& cells) {
   CellColours previous = ColoursOf(cells[0]);
   previous.blink = 0;
   std::string run;
-  for (int index = 0; index < kRestoredRows * kScreenColumns; ++index) {
+  for (int index = 0; index < kLastTextRow * kScreenColumns; ++index) {
     const CellColours current = ColoursOf(cells[index]);
     const char character = CharacterOf(cells[index]);
     if (current == previous) {
@@ -53,8 +52,7 @@ void RestoreScreenSteps(Door& door, const SavedScreen& cells) {
     }
     previous = current;
     const int row = index / kScreenColumns + 1;
-    if ((index + 1) % kScreenColumns == 0)
-      WriteRun(door, run, current, row < kRestoredRows ? 1 : 0);
+    if ((index + 1) % kScreenColumns == 0) WriteRun(door, run, current, row < kLastTextRow ? 1 : 0);
   }
 }
 

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kTopRow = 24;
 constexpr int kBottomRow = 25;
-constexpr int kLastTextRow = 23;
 constexpr uint8_t kBarAttribute = 0x70;        // black on light grey
 constexpr uint8_t kNodeAttribute = 0x4E;       // yellow on red
 constexpr uint8_t kSysopFlagAttribute = 0xF0;  // blinking black on light grey
