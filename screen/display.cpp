@@ -95,8 +95,8 @@ void WriteTextSteps(Door& door, std::string& text, int16_t fg, int16_t bg, int16
 }  // namespace
 
 ColourParts ColourSequence(const Door& door, int16_t fg, int16_t bg) {
-  if (door.caller.AnsiColor == 0) return {"\x1b[1;37;", "40m"};
   ColourParts parts{"\x1b[1;37;", "40m"};
+  if (door.caller.AnsiColor == 0) return parts;
   if (fg >= 0 && fg <= 15) {
     parts.foreground =
         std::string("\x1b[") + (fg > 7 ? '1' : '0') + ";3" + kAnsiDigit[fg & 7] + ";";
