@@ -7,10 +7,6 @@ namespace quorax {
 
 namespace {
 
-int Clamp(int value, int low, int high) {
-  return std::clamp(value, low, high);
-}
-
 int IndexOf(int row, int col) {
   assert(row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenColumns);
   return (row - 1) * kScreenColumns + (col - 1);
@@ -40,13 +36,13 @@ std::string ScreenBuffer::RowText(int row) const {
 
 void ScreenBuffer::MoveCursor(int row, int col) {
   wrapPending_ = false;
-  cursorRow_ = Clamp(row, 1, kScreenRows);
-  cursorCol_ = Clamp(col, 1, kScreenColumns);
+  cursorRow_ = std::clamp(row, 1, kScreenRows);
+  cursorCol_ = std::clamp(col, 1, kScreenColumns);
 }
 
 void ScreenBuffer::SetWindow(int top, int bottom) {
-  windowTop_ = Clamp(top, 1, kScreenRows);
-  windowBottom_ = Clamp(bottom, windowTop_, kScreenRows);
+  windowTop_ = std::clamp(top, 1, kScreenRows);
+  windowBottom_ = std::clamp(bottom, windowTop_, kScreenRows);
 }
 
 void ScreenBuffer::PutGlyph(uint8_t character) {
