@@ -108,9 +108,13 @@ int16_t ClockTextToMinute(std::string_view clockText) {
   return RoundToInt16(TextToNumber(hours) * 60 + TextToNumber(minutes));
 }
 
+void SetLogonTime(CallerInfo& caller, std::string_view clockText) {
+  caller.LogonTime = clockText;
+  caller.LogonMinute = ClockTextToMinute(clockText);
+}
+
 void SetLogonTimeToNow(CallerInfo& caller, const Clock& clock) {
-  caller.LogonTime = clock.TimeText().substr(0, 5);
-  caller.LogonMinute = ClockTextToMinute(caller.LogonTime);
+  SetLogonTime(caller, clock.TimeText().substr(0, 5));
 }
 
 std::string NumberText(int32_t value) {

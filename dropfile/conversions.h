@@ -37,6 +37,9 @@ void ApplyPortText(CallerInfo& caller, std::string_view portText);
 // the last two characters' number (14:32 gives 872).
 int16_t ClockTextToMinute(std::string_view clockText);
 
+// Sets LogonTime to the clock text and LogonMinute from it.
+void SetLogonTime(CallerInfo& caller, std::string_view clockText);
+
 // Sets LogonTime to the current time as HH:MM and LogonMinute from it.
 void SetLogonTimeToNow(CallerInfo& caller, const Clock& clock);
 

@@ -42,8 +42,7 @@ void ReadGraphicsMode(Door& door, const FieldRef&, const std::string& line) {
 }
 
 void ReadLogonTime(Door& door, const FieldRef&, const std::string& line) {
-  door.caller.LogonTime = line;
-  door.caller.LogonMinute = ClockTextToMinute(line);
+  SetLogonTime(door.caller, line);
 }
 
 std::string WriteConference(const Door& door, const FieldRef&) {

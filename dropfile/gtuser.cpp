@@ -105,8 +105,7 @@ void ReadGtUser(Door& door) {
   ApplySpeed(caller, field[4]);
   if (field[5] == "ANSI") caller.AnsiColor = -1;
   caller.LastCallDate = field[6];
-  caller.LogonTime = line.substr(line.size() < 5 ? 0 : line.size() - 5);
-  caller.LogonMinute = ClockTextToMinute(caller.LogonTime);
+  SetLogonTime(caller, line.substr(line.size() < 5 ? 0 : line.size() - 5));
   caller.TimeLeft = TimeLeftNow(door, field);
   caller.LocalDisplay = -1;
 }

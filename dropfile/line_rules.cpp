@@ -85,8 +85,7 @@ std::string WriteYesOne(const Door& door, const FieldRef& field) {
 
 void ReadLineWithLogonTime(Door& door, const FieldRef& field, const std::string& line) {
   Field<std::string>(door.caller, field) = line;
-  door.caller.LogonTime = Trim(std::string_view(line).substr(0, 5));
-  door.caller.LogonMinute = ClockTextToMinute(door.caller.LogonTime);
+  SetLogonTime(door.caller, Trim(std::string_view(line).substr(0, 5)));
 }
 
 std::string WriteTrimmed(const Door& door, const FieldRef& field) {
