@@ -1,8 +1,6 @@
 #include "dropfile/getsys.h"
 
-#include <array>
 #include <string_view>
-#include <utility>
 
 #include "dropfile/callinfo.h"
 #include "dropfile/conversions.h"

@@ -11,7 +11,6 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
-#include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
