@@ -6,12 +6,26 @@
 
 namespace quorax {
 
+// The drop-file formats, numbered as DropFileType records them.
+enum class DropFileKind : int16_t {
+  kUnknown = 0,
+  kPcboardSys = 1,
+  kUsersSys = 2,
+  kDoorSys = 3,
+  kCallInfoBbs = 4,
+  kDorInfoDef = 6,
+  kSfDoorsDat = 7,
+  kUserInfoDat = 8,
+  kGtUserBbs = 9,
+  kTriBbsSys = 10,
+};
+
 // Everything known about the caller and the call, filled once from the drop file and written
 // back at exit. Flags use -1 for on and 0 for off unless a field says otherwise.
 struct CallerInfo {
   // Drop file
   std::string DropFilePath;
-  int16_t DropFileType = 0;  // 1 PCBOARD.SYS ... 10 TRIBBS.SYS, 0 in a local start
+  int16_t DropFileType = 0;  // a DropFileKind; 0 in a local start
 
   // Caller
   std::string FullName;

@@ -8,20 +8,6 @@
 
 namespace quorax {
 
-// The drop-file formats, numbered as DropFileType records them.
-enum class DropFileKind : int16_t {
-  kUnknown = 0,
-  kPcboardSys = 1,
-  kUsersSys = 2,
-  kDoorSys = 3,
-  kCallInfoBbs = 4,
-  kDorInfoDef = 6,
-  kSfDoorsDat = 7,
-  kUserInfoDat = 8,
-  kGtUserBbs = 9,
-  kTriBbsSys = 10,
-};
-
 // The format a drop-file path names, by the end of its upper-cased name, tested in a fixed
 // order (PCBOARD.SYS before USERS.SYS, CALLINFO.BBS before DORINFO...).
 DropFileKind DropFileKindOf(const std::string& dropFilePath);

@@ -25,7 +25,8 @@ constexpr std::string_view kFunctionKeys =
     "  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display  F10=Chat";
 
 bool IsPcboardDropFile(const CallerInfo& caller) {
-  return caller.DropFileType == 1 || caller.DropFileType == 2;
+  const auto kind = static_cast<DropFileKind>(caller.DropFileType);
+  return kind == DropFileKind::kPcboardSys || kind == DropFileKind::kUsersSys;
 }
 
 void Put(Door& door, int row, int col, std::string_view text) {
