@@ -39,8 +39,7 @@ function(quorax_folder_tests target)
   quorax_set_options(${target})
   # Fixture files of a test folder live in its data/ folder.
   target_compile_definitions(${target} PRIVATE QUORAX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30
-                       PROPERTIES ENVIRONMENT "QUORAX_SHARED=${PROJECT_SOURCE_DIR}/../shared")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30)
 endfunction()
 
 # One libFuzzer binary per fuzz source in the calling folder: NAME_fuzzer.cpp becomes NAME_fuzzer.

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "door/records.h"
 #include "platform/clock.h"
 #include "platform/text.h"
+#include "session/records.h"
 
 namespace quorax {
 

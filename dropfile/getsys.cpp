@@ -13,7 +13,7 @@
 #include "dropfile/userinfo.h"
 #include "dropfile/users_sys.h"
 #include "platform/failure.h"
-#include "screen/failure_report.h"
+#include "screen/failure_boundary.h"
 
 namespace quorax {
 
@@ -98,11 +98,7 @@ void RunDropFileReader(Door& door, DropFileKind kind, const GtUserConfiguration&
 }
 
 void ReadDropFile(Door& door, DropFileKind kind, const GtUserConfiguration& gtUser) {
-  try {
-    RunDropFileReader(door, kind, gtUser);
-  } catch (const Failure& failure) {
-    ReportFrameworkFailure(door, failure.code, failure.line);
-  }
+  RunFrameworkStep(door, [&] { RunDropFileReader(door, kind, gtUser); });
 }
 
 void CompleteCallerInfo(CallerInfo& caller) {

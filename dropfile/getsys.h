@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "door/session.h"
+#include "session/session.h"
 
 namespace quorax {
 

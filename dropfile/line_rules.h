@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "door/session.h"
+#include "session/session.h"
 
 namespace quorax {
 

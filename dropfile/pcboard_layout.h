@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "door/session.h"
 #include "dropfile/pcboard_records.h"
+#include "session/session.h"
 
 namespace quorax {
 

@@ -10,7 +10,7 @@
 #include "dropfile/userinfo.h"
 #include "dropfile/users_sys.h"
 #include "platform/failure.h"
-#include "screen/failure_report.h"
+#include "screen/failure_boundary.h"
 
 namespace quorax {
 
@@ -39,11 +39,7 @@ void RunDropFileWriter(Door& door) {
 }
 
 void WriteDropFile(Door& door) {
-  try {
-    RunDropFileWriter(door);
-  } catch (const Failure& failure) {
-    ReportFrameworkFailure(door, failure.code, failure.line);
-  }
+  RunFrameworkStep(door, [&] { RunDropFileWriter(door); });
 }
 
 }  // namespace quorax

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "door/session.h"
+#include "session/session.h"
 
 namespace quorax {
 

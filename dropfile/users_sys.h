@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "door/session.h"
+#include "session/session.h"
 
 namespace quorax {
 

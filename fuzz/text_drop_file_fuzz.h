@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "door/session.h"
 #include "platform/failure.h"
+#include "session/session.h"
 #include "tests/harness/test_platform.h"
 
 namespace quorax::fuzz {

@@ -31,11 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string text;
   if (size > kOptionBytes)
     text.assign(reinterpret_cast<const char*>(data) + kOptionBytes, size - kOptionBytes);
-  quorax::WriteText(door, text, Option(data, size, 1, 40, 4), Option(data, size, 2, 12, 2),
-                    Option(data, size, 3, 2, 0), Option(data, size, 3, 4, 0) / 2,
-                    Option(data, size, 4, 30, 2), Option(data, size, 5, 90, 3),
-                    Option(data, size, 6, 2, 0), Option(data, size, 6, 4, 1) / 2,
-                    Option(data, size, 7, 3, 1), Option(data, size, 7, 6, 0) / 3);
+  quorax::WriteText(door, text,
+                    {.fg = Option(data, size, 1, 40, 4),
+                     .bg = Option(data, size, 2, 12, 2),
+                     .blink = Option(data, size, 3, 2, 0) != 0,
+                     .bell = Option(data, size, 3, 4, 0) / 2 != 0,
+                     .row = Option(data, size, 4, 30, 2),
+                     .col = Option(data, size, 5, 90, 3),
+                     .newline = Option(data, size, 6, 2, 0) != 0,
+                     .centre = Option(data, size, 6, 4, 1) / 2 != 0,
+                     .letterCase = static_cast<LetterCase>(Option(data, size, 7, 3, 1)),
+                     .codes = Option(data, size, 7, 6, 0) / 3 != 0});
   if (door.state.CursorRow < 1 || door.state.CursorRow > 23 || door.state.CursorCol < 1 ||
       door.state.CursorCol > 80 || door.state.RawNextWrite != 0) {
     std::abort();

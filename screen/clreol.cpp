@@ -3,7 +3,7 @@
 #include <string>
 
 #include "screen/display.h"
-#include "screen/failure_handler.h"
+#include "screen/failure_boundary.h"
 #include "screen/status_line.h"
 
 namespace quorax {
@@ -21,10 +21,9 @@ void ClearToLineEndSteps(Door& door, int16_t row, int16_t col, int16_t bg) {
     console.ConsoleWrite(sequence);
   }
   if (door.caller.LocalMode == 0) {
-    WriteText(door, std::string_view{}, 0, 0, 0, 0, row, col, 0, 0, 0, 0);
+    WriteText(door, "", {.row = row, .col = col});
     door.platform.serial.SendText(sequence);
-    WriteText(door, std::string_view{}, 0, 0, 0, 0, door.state.CursorRow, door.state.CursorCol, 0,
-              0, 0, 0);
+    WriteText(door, "", {.row = door.state.CursorRow, .col = door.state.CursorCol});
   } else {
     // Without a caller the output position moves to (row, col) just the same.
     door.state.CursorRow = row;
@@ -37,7 +36,7 @@ void ClearToLineEndSteps(Door& door, int16_t row, int16_t col, int16_t bg) {
 
 void ClearToLineEnd(Door& door, int16_t row, int16_t col, int16_t bg) {
   if (row < 1 || row > kLastTextRow || col < 1 || col > 80) return;
-  RunScreenStep(door, [&] { ClearToLineEndSteps(door, row, col, bg); });
+  RunFrameworkStep(door, [&] { ClearToLineEndSteps(door, row, col, bg); });
 }
 
 }  // namespace quorax

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "door/session.h"
+#include "session/session.h"
 
 namespace quorax {
 

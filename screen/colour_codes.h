@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/session.h"
+#include "session/session.h"
 
 namespace quorax {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/session.h"
+#include "session/session.h"
 
 namespace quorax {
 
@@ -27,16 +27,28 @@ ColourParts ColourSequence(const Door& door, int16_t fg, int16_t bg);
 // character) found from position `start` (counted from 1) up to the text's original end.
 void StripCodePrefixes(std::string& text, int16_t start);
 
-// Shows text to the caller and on the local screen. `text` receives the case change.
-// row and col of 0 keep the current position; letterCase 1 upper-cases, -1 lower-cases;
-// codes nonzero expands the colour codes.
-void WriteText(Door& door, std::string& text, int16_t fg, int16_t bg, int16_t blink, int16_t bell,
-               int16_t row, int16_t col, int16_t newline, int16_t centre, int16_t letterCase,
-               int16_t codes);
+// A case change of the text shown; the caller's own text is never changed.
+enum class LetterCase : int16_t { kKeep = 0, kUpper = 1, kLower = -1 };
 
-// The same for a text the caller keeps no copy of.
-void WriteText(Door& door, std::string_view text, int16_t fg, int16_t bg, int16_t blink,
-               int16_t bell, int16_t row, int16_t col, int16_t newline, int16_t centre,
-               int16_t letterCase, int16_t codes);
+// The options of one WriteText call, all off by default:
+//   WriteText(door, text, {.fg = 14, .row = 10, .newline = true}).
+struct TextStyle {
+  int16_t fg = 0;
+  int16_t bg = 0;
+  bool blink = false;    // the whole text blinks
+  bool bell = false;     // a bell byte follows the text to the caller
+  int16_t row = 0;       // 0 keeps the current row
+  int16_t col = 0;       // 0 keeps the current column
+  bool newline = false;  // one new line after the text
+  bool centre = false;   // centred on the line, replacing the column
+  LetterCase letterCase = LetterCase::kKeep;
+  bool codes = false;  // expand the colour codes
+};
+
+// The text in the letter case asked for (ASCII letters only).
+std::string InLetterCase(std::string_view text, LetterCase letterCase);
+
+// Shows text to the caller and on the local screen.
+void WriteText(Door& door, std::string_view text, const TextStyle& style = {});
 
 }  // namespace quorax

@@ -3,22 +3,16 @@
 #include <string>
 
 #include "screen/display.h"
-#include "screen/failure_handler.h"
+#include "screen/failure_boundary.h"
 #include "screen/status_line.h"
 
 namespace quorax {
 
 namespace {
 
-int16_t BackgroundInRange(int16_t bg) {
-  if (bg >= 0 && bg <= 31) return static_cast<int16_t>(bg % 8);
-  return 0;
-}
-
-void ClearScreenSteps(Door& door, int16_t& bg) {
+void ClearScreenSteps(Door& door, int16_t bg) {
   door.state.CursorRow = 1;
   door.state.CursorCol = 1;
-  bg = BackgroundInRange(bg);
   const std::string sequence = ColourSequence(door, 15, bg).Joined() + "\x1b[2J";
   const bool ansi = door.caller.AnsiTerminal == -1;
   if (door.caller.LocalMode == 0) door.platform.serial.SendText(ansi ? sequence : "\f");
@@ -50,18 +44,18 @@ void NewLine(Door& door) {
 
 }  // namespace
 
-void ClearScreen(Door& door, int16_t& bg) {
-  RunScreenStep(door, [&] { ClearScreenSteps(door, bg); });
+int16_t ClearBackground(int bg) {
+  if (bg >= 0 && bg <= 31) return static_cast<int16_t>(bg % 8);
+  return 0;
 }
 
 void ClearScreen(Door& door, int bg) {
-  int16_t background = bg >= 0 && bg <= 31 ? static_cast<int16_t>(bg) : int16_t{0};
-  ClearScreen(door, background);
+  RunFrameworkStep(door, [&] { ClearScreenSteps(door, ClearBackground(bg)); });
 }
 
 void NewLines(Door& door, int16_t count) {
   if (count < 1) return;
-  RunScreenStep(door, [&] {
+  RunFrameworkStep(door, [&] {
     for (int16_t line = 0; line < count; ++line) NewLine(door);
     door.state.CursorCol = 1;
   });

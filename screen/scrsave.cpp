@@ -3,7 +3,7 @@
 #include <string>
 
 #include "screen/display.h"
-#include "screen/failure_handler.h"
+#include "screen/failure_boundary.h"
 #include "screen/screen_control.h"
 #include "screen/status_line.h"
 
@@ -31,7 +31,9 @@ char CharacterOf(int16_t cell) {
 
 // Writes a run of saved characters literally in their colours.
 void WriteRun(Door& door, std::string& run, const CellColours& colours, int16_t newline) {
-  WriteText(door, run, colours.fg, colours.bg, colours.blink, 0, 0, 0, newline, 0, 0, 0);
+  WriteText(
+      door, run,
+      {.fg = colours.fg, .bg = colours.bg, .blink = colours.blink != 0, .newline = newline != 0});
   run.clear();
 }
 
@@ -63,7 +65,7 @@ void SaveScreen(Door& door, SavedScreen& cells, int16_t page, int16_t direct) {
 }
 
 void RestoreScreen(Door& door, const SavedScreen& cells) {
-  RunScreenStep(door, [&] { RestoreScreenSteps(door, cells); });
+  RunFrameworkStep(door, [&] { RestoreScreenSteps(door, cells); });
 }
 
 }  // namespace quorax

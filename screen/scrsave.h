@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "door/session.h"
 #include "platform/screen_buffer.h"
+#include "session/session.h"
 
 namespace quorax {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "screen/failure_handler.h"
-#include "screen/time_bookkeeping.h"
+#include "screen/failure_boundary.h"
+#include "session/time_bookkeeping.h"
 
 namespace quorax {
 
@@ -151,11 +151,11 @@ void ShowHelpLine(Door& door) {
 }  // namespace
 
 void DrawStatusLine(Door& door) {
-  RunScreenStep(door, [&] { DrawStatusLineSteps(door); });
+  RunFrameworkStep(door, [&] { DrawStatusLineSteps(door); });
 }
 
 void ToggleHelpLine(Door& door) {
-  RunScreenStep(door, [&] {
+  RunFrameworkStep(door, [&] {
     if (door.state.HelpLineShown == 0) {
       ShowHelpLine(door);
       return;

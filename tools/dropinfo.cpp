@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "door/session.h"
 #include "platform/console_terminal.h"
 #include "platform/failure.h"
 #include "platform/posix_dos.h"
 #include "platform/posix_serial_port.h"
+#include "session/session.h"
 #include "tools/dropinfo_command.h"
 #include "tools/instant_clock.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "door/session.h"
+#include "session/session.h"
 
 namespace quorax {
 

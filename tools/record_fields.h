@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/records.h"
+#include "session/records.h"
 
 namespace quorax {
 

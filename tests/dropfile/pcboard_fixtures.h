@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/session.h"
+#include "session/session.h"
 #include "tests/harness/test_platform.h"
 
 namespace quorax::testing {

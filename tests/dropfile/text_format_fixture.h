@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "door/session.h"
 #include "dropfile/line_rules.h"
 #include "platform/failure.h"
+#include "session/session.h"
 #include "tests/dropfile/failure_of.h"
 #include "tests/harness/test_platform.h"
 #include "tests/harness/text_lines.h"

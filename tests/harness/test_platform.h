@@ -1,8 +1,8 @@
 #pragma once
 
-#include "door/session.h"
 #include "platform/local_console.h"
 #include "platform/platform.h"
+#include "session/session.h"
 #include "tests/harness/fake_dos.h"
 #include "tests/harness/scripted_keys.h"
 #include "tests/harness/scripted_line.h"

@@ -41,8 +41,17 @@ TEST_P(WriteTextStream, SendsTheCallerExactlyThisStream) {
   session.door.caller.AnsiTerminal = c.ansiTerminal;
   session.door.state.RawNextWrite = c.rawNextWrite;
   std::string text = c.text;
-  WriteText(session.door, text, c.fg, c.bg, c.blink, c.bell, c.row, c.col, c.newline, c.centre,
-            c.letterCase, c.codes);
+  WriteText(session.door, text,
+            {.fg = c.fg,
+             .bg = c.bg,
+             .blink = c.blink != 0,
+             .bell = c.bell != 0,
+             .row = c.row,
+             .col = c.col,
+             .newline = c.newline != 0,
+             .centre = c.centre != 0,
+             .letterCase = static_cast<LetterCase>(c.letterCase),
+             .codes = c.codes != 0});
   EXPECT_EQ(session.line.Sent(), c.expected);
   EXPECT_EQ(session.door.state.CursorRow, c.rowAfter);
   EXPECT_EQ(session.door.state.CursorCol, c.colAfter);
@@ -69,8 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
                   Csi("2;1f") + Csi("0;37;40m") + k80Bytes + kReset, 2, 80},
         WriteCase{"ShortTextIsCentred", "Hi", 7, 0, 0, 0, 10, 1, 0, 1, 0, 0,
                   Csi("10;39f") + Csi("0;37;40m") + "Hi" + kReset, 10, 41},
-        WriteCase{"CentringOtherThanOneIsIgnored", "Hi", 7, 0, 0, 0, 10, 3, 0, 2, 0, 0,
-                  Csi("10;3f") + Csi("0;37;40m") + "Hi" + kReset, 10, 5},
         WriteCase{"Row24IsWrittenOnRow23", "A", 7, 0, 0, 0, 24, 1, 0, 0, 0, 0,
                   Csi("23;1f") + Csi("0;37;40m") + "A" + kReset, 23, 2},
         WriteCase{"Row25AndColumn99AreClamped", "A", 7, 0, 0, 0, 25, 99, 0, 0, 0, 0,
@@ -140,35 +147,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WriteText, ContinuesAtTheCurrentPosition) {
   RemoteSession session;
-  WriteText(session.door, "ab", 7, 0, 0, 0, 3, 70, 0, 0, 0, 0);
+  WriteText(session.door, "ab", {.fg = 7, .row = 3, .col = 70});
   session.line.ClearSent();
-  WriteText(session.door, "0123456789abc", 7, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  WriteText(session.door, "0123456789abc", {.fg = 7});
   EXPECT_EQ(session.line.Sent(), Csi("3;72f") + Csi("0;37;40m") + "0123456789abc" + kReset);
   EXPECT_EQ(session.door.state.CursorCol, 80);
 }
 
-TEST(WriteText, AppliesTheCaseChangeToTheCallersText) {
+TEST(WriteText, ShowsTheCaseChangeAndLeavesTheCallersTextAlone) {
   RemoteSession session;
-  std::string text = "shout";
-  WriteText(session.door, text, 7, 0, 0, 0, 1, 1, 0, 0, 1, 0);
-  EXPECT_EQ(text, "SHOUT");
+  const std::string text = "shout";
+  WriteText(session.door, text, {.fg = 7, .row = 1, .col = 1, .letterCase = LetterCase::kUpper});
+  EXPECT_EQ(text, "shout");
+  EXPECT_EQ(session.line.Sent(), Csi("1;1f") + Csi("0;37;40m") + "SHOUT" + kReset);
 }
 
 TEST(WriteText, SendsOneStreamAndNothingInLocalMode) {
   RecordingSession session;
-  WriteText(session.door, "^a^b", 7, 0, 0, 1, 2, 2, 0, 0, 0, 1);
+  WriteText(session.door, "^a^b", {.fg = 7, .bell = true, .row = 2, .col = 2, .codes = true});
   ASSERT_EQ(session.line.sends.size(), 1u);
   EXPECT_EQ(session.line.sends[0].back(), '\a');
 
   session.door.caller.LocalMode = 1;
-  WriteText(session.door, "local", 7, 0, 0, 1, 3, 1, 0, 0, 0, 0);
+  WriteText(session.door, "local", {.fg = 7, .bell = true, .row = 3, .col = 1});
   EXPECT_EQ(session.line.sends.size(), 1u);
   EXPECT_EQ(session.parts.console.Screen().RowText(3).substr(0, 5), "local");
 }
 
 TEST(WriteText, LocalCopyCarriesNoBellAndEndsInWhiteOnBlack) {
   RemoteSession session;
-  WriteText(session.door, "x", 12, 0, 0, 1, 1, 1, 0, 0, 0, 0);
+  WriteText(session.door, "x", {.fg = 12, .bell = true, .row = 1, .col = 1});
   EXPECT_EQ(session.keys.BellCount(), 0);
   EXPECT_EQ(session.console.Screen().Attribute(), 0x0F);
 }
@@ -176,7 +184,7 @@ TEST(WriteText, LocalCopyCarriesNoBellAndEndsInWhiteOnBlack) {
 TEST(WriteText, LocalDisplayOffLeavesTheLocalScreenAlone) {
   RemoteSession session;
   session.door.caller.LocalDisplay = 0;
-  WriteText(session.door, "remote only", 7, 0, 0, 0, 2, 1, 0, 0, 0, 0);
+  WriteText(session.door, "remote only", {.fg = 7, .row = 2, .col = 1});
   EXPECT_EQ(session.console.Screen().RowText(2), std::string(80, ' '));
   EXPECT_NE(session.line.Sent().find("remote only"), std::string::npos);
 }
@@ -184,7 +192,7 @@ TEST(WriteText, LocalDisplayOffLeavesTheLocalScreenAlone) {
 TEST(WriteText, PlainTerminalTextGoesToTheLocalCursorPosition) {
   RemoteSession session;
   session.door.caller.AnsiTerminal = 0;
-  WriteText(session.door, "plain", 7, 0, 0, 0, 4, 6, 0, 0, 0, 0);
+  WriteText(session.door, "plain", {.fg = 7, .row = 4, .col = 6});
   EXPECT_EQ(session.console.Screen().RowText(4).substr(5, 5), "plain");
 }
 
@@ -235,15 +243,17 @@ TEST(StripCodePrefixes, RemovesPrefixGroupsFromTheStart) {
 
 // Writes a sequence of the door's usual kinds of output.
 void WriteSampleScreen(Door& door) {
-  int16_t background = 0;
-  ClearScreen(door, background);
-  WriteText(door, "Welcome to the {alias} service", 11, 0, 0, 0, 2, 1, 1, 1, 0, 1);
-  WriteText(door, "Your address is : ", 7, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-  WriteText(door, "*@john.smith@", 15, 1, 0, 0, 0, 0, 1, 0, 0, 1);
-  WriteText(door, "Blinking %^warning^ here", 10, 0, 1, 0, 6, 5, 0, 0, 0, 1);
-  WriteText(door, "right edge", 14, 4, 0, 0, 8, 75, 0, 0, 0, 0);
+  ClearScreen(door, 0);
+  WriteText(door, "Welcome to the {alias} service",
+            {.fg = 11, .row = 2, .col = 1, .newline = true, .centre = true, .codes = true});
+  WriteText(door, "Your address is : ", {.fg = 7});
+  WriteText(door, "*@john.smith@", {.fg = 15, .bg = 1, .newline = true, .codes = true});
+  WriteText(door, "Blinking %^warning^ here",
+            {.fg = 10, .blink = true, .row = 6, .col = 5, .codes = true});
+  WriteText(door, "right edge", {.fg = 14, .bg = 4, .row = 8, .col = 75});
   NewLines(door, 2);
-  WriteText(door, " Press <%}ENTER}> to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0, 1);
+  WriteText(door, " Press <%}ENTER}> to Continue ",
+            {.fg = 12, .row = 23, .col = 1, .centre = true, .codes = true});
 }
 
 TEST(WriteText, LocalScreenShowsWhatTheCallerSees) {
@@ -257,7 +267,7 @@ TEST(WriteText, LocalScreenShowsWhatTheCallerSees) {
 TEST(WriteText, ADarkBlinkAfterAClearKeepsTheBoldOnBothScreens) {
   RemoteSession session;
   ClearScreen(session.door, 0);
-  WriteText(session.door, "dark?", 6, 0, 1, 0, 3, 1, 0, 0, 0, 0);
+  WriteText(session.door, "dark?", {.fg = 6, .blink = true, .row = 3, .col = 1});
   const ScreenBuffer caller = RenderCallerScreen(session.line.Sent());
   ExpectSameCells(caller, session.console.Screen(), 1, 23);
   EXPECT_EQ(caller.At(3, 1).attribute, 0x8E);
@@ -305,7 +315,14 @@ TEST(WriteText, TitleScreenStreamRendersTheSameOnBothScreens) {
   };
   int16_t row = 4;
   for (const std::string& text : rows) {
-    WriteText(door, text, 15, 8, 0, 0, row++, 1, 1, 1, 0, 1);
+    WriteText(door, text,
+              {.fg = 15,
+               .bg = 8,
+               .row = row++,
+               .col = 1,
+               .newline = true,
+               .centre = true,
+               .codes = true});
   }
   const ScreenBuffer caller = RenderCallerScreen(session.line.Sent());
   ExpectSameCells(caller, session.console.Screen(), 1, 23);

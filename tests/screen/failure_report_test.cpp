@@ -74,7 +74,7 @@ TEST(ReportFrameworkFailure, ShowsTheFailureLocallyAndTellsTheCallerNothing) {
     RemoteSession session;
     session.door.caller.LocalMode = localMode;
     session.door.caller.LocalDisplay = localDisplay;
-    WriteText(session.door, "caller text", 7, 0, 0, 0, 20, 1, 0, 0, 0, 0);
+    WriteText(session.door, "caller text", {.fg = 7, .row = 20, .col = 1});
     session.line.ClearSent();
     ReportAndExitCode(session.door, 53, 0);
     const ScreenBuffer& local = session.console.Screen();
@@ -105,7 +105,7 @@ TEST(ScreenFailureHandler, AFailingSendEndsThroughTheErrorLog) {
   RecordingSession session;
   session.line.failSends = true;
   try {
-    WriteText(session.door, "lost", 7, 0, 0, 0, 1, 1, 0, 0, 0, 0);
+    WriteText(session.door, "lost", {.fg = 7, .row = 1, .col = 1});
     FAIL() << "WriteText returned";
   } catch (const DoorEnded& ended) {
     EXPECT_EQ(ended.exitCode, kExitDoorFailed);
@@ -131,7 +131,7 @@ TEST(ScreenFailureHandler, TheEndOfTheDoorPassesThrough) {
   RecordingSession session;
   session.line.endDoorOnSend = true;
   try {
-    WriteText(session.door, "bye", 7, 0, 0, 0, 1, 1, 0, 0, 0, 0);
+    WriteText(session.door, "bye", {.fg = 7, .row = 1, .col = 1});
     FAIL() << "WriteText returned";
   } catch (const DoorEnded& ended) {
     EXPECT_EQ(ended.exitCode, kExitDoorDone);

@@ -12,14 +12,13 @@ namespace {
 using testing::Csi;
 using testing::RemoteSession;
 
-TEST(ClearScreen, BringsTheBackgroundIntoRangeInTheCallersVariable) {
+TEST(ClearScreen, BringsTheBackgroundIntoRange) {
   const std::pair<int16_t, int16_t> cases[] = {{0, 0},  {7, 7},  {12, 4}, {20, 4},
                                                {31, 7}, {32, 0}, {-3, 0}};
   for (const auto& [given, expected] : cases) {
     RemoteSession session;
-    int16_t background = given;
-    ClearScreen(session.door, background);
-    EXPECT_EQ(background, expected) << given;
+    EXPECT_EQ(ClearBackground(given), expected) << given;
+    ClearScreen(session.door, given);
     EXPECT_EQ(session.line.Sent(),
               Csi("1;37;4" + std::string(1, "04261537"[expected]) + "m") + Csi("2J"))
         << given;
@@ -29,9 +28,8 @@ TEST(ClearScreen, BringsTheBackgroundIntoRangeInTheCallersVariable) {
 TEST(ClearScreen, ClearsBothScreensHomesAndRedrawsTheStatusLine) {
   RemoteSession session;
   session.door.caller.NodeNumber = 3;
-  WriteText(session.door, "old text", 7, 0, 0, 0, 12, 30, 0, 0, 0, 0);
-  int16_t background = 12;
-  ClearScreen(session.door, background);
+  WriteText(session.door, "old text", {.fg = 7, .row = 12, .col = 30});
+  ClearScreen(session.door, 12);
   const ScreenBuffer& local = session.console.Screen();
   EXPECT_EQ(local.RowText(12), std::string(80, ' '));
   EXPECT_EQ(local.At(1, 1).attribute, 0x4F);
@@ -45,7 +43,7 @@ TEST(ClearScreen, ClearsBothScreensHomesAndRedrawsTheStatusLine) {
 TEST(ClearScreen, PlainTerminalGetsAFormFeedAndLocalModeNothing) {
   RemoteSession session;
   session.door.caller.AnsiTerminal = 0;
-  WriteText(session.door, "old", 7, 0, 0, 0, 5, 1, 0, 0, 0, 0);
+  WriteText(session.door, "old", {.fg = 7, .row = 5, .col = 1});
   session.line.ClearSent();
   ClearScreen(session.door, 0);
   EXPECT_EQ(session.line.Sent(), "\f");
@@ -88,8 +86,8 @@ TEST(NewLines, ScrollsOnlyTheLocalTextWindow) {
   RemoteSession session;
   session.door.caller.LocalMode = 1;
   session.console.PutText(24, 1, "status", 0x70);
-  WriteText(session.door, "top", 7, 0, 0, 0, 1, 1, 0, 0, 0, 0);
-  WriteText(session.door, "bottom", 7, 0, 0, 0, 23, 1, 0, 0, 0, 0);
+  WriteText(session.door, "top", {.fg = 7, .row = 1, .col = 1});
+  WriteText(session.door, "bottom", {.fg = 7, .row = 23, .col = 1});
   NewLines(session.door, 1);
   const ScreenBuffer& local = session.console.Screen();
   EXPECT_EQ(local.RowText(22).substr(0, 6), "bottom");
@@ -127,8 +125,8 @@ TEST(ClearToLineEnd, OutsideTheTextAreaDoesNothing) {
 
 TEST(ClearToLineEnd, ErasesTheLocalLineWithoutScrolling) {
   RemoteSession session;
-  WriteText(session.door, "keep me", 7, 0, 0, 0, 22, 1, 0, 0, 0, 0);
-  WriteText(session.door, "erase from here", 7, 0, 0, 0, 23, 1, 0, 0, 0, 0);
+  WriteText(session.door, "keep me", {.fg = 7, .row = 22, .col = 1});
+  WriteText(session.door, "erase from here", {.fg = 7, .row = 23, .col = 1});
   ClearToLineEnd(session.door, 23, 7, 0);
   const ScreenBuffer& local = session.console.Screen();
   EXPECT_EQ(local.RowText(22).substr(0, 7), "keep me");

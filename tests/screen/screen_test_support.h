@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "door/session.h"
 #include "platform/failure.h"
+#include "session/session.h"
 #include "tests/harness/screen_text.h"
 #include "tests/harness/test_platform.h"
 

@@ -67,13 +67,14 @@ TEST(RestoreScreen, RedrawsRows1To23OnBothScreens) {
 
 TEST(RestoreScreen, BringsBackASavedScreenAfterAnInterruption) {
   RemoteSession session;
-  WriteText(session.door, "Your alias: ", 11, 0, 0, 0, 3, 1, 0, 0, 0, 0);
-  WriteText(session.door, "%^JS^", 7, 1, 0, 0, 0, 0, 1, 0, 0, 1);
-  WriteText(session.door, "bottom row", 15, 0, 1, 0, 23, 71, 0, 0, 0, 0);
+  WriteText(session.door, "Your alias: ", {.fg = 11, .row = 3, .col = 1});
+  WriteText(session.door, "%^JS^", {.fg = 7, .bg = 1, .newline = true, .codes = true});
+  WriteText(session.door, "bottom row", {.fg = 15, .blink = true, .row = 23, .col = 71});
   SavedScreen before{};
   SaveScreen(session.door, before, 0, 1);
 
-  WriteText(session.door, "Sysop has exited to DOS ...", 12, 0, 0, 0, 10, 1, 1, 0, 0, 0);
+  WriteText(session.door, "Sysop has exited to DOS ...",
+            {.fg = 12, .row = 10, .col = 1, .newline = true});
   RestoreScreen(session.door, before);
 
   SavedScreen after{};

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "door/records.h"
 #include "platform/platform.h"
+#include "session/records.h"
 
 namespace quorax {
 
@@ -11,6 +11,8 @@ namespace quorax {
 // that the process or a test chose. Every framework operation takes the session.
 struct Door {
   explicit Door(Platform& onPlatform) : platform(onPlatform) {}
+  Door(const Door&) = delete;
+  Door& operator=(const Door&) = delete;
 
   Platform& platform;
   CallerInfo caller;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "door/session.h"
+#include "session/session.h"
 
 namespace quorax {
 

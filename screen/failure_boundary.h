@@ -3,16 +3,17 @@
 #include <new>
 #include <utility>
 
-#include "door/session.h"
 #include "platform/failure.h"
 #include "screen/failure_report.h"
+#include "session/session.h"
 
 namespace quorax {
 
-// The screen module's failure handler: a step that fails ends the program through the
-// framework error log. Running out of memory counts as the failure "Out of Memory".
+// The failure boundary of every framework module: a step that fails ends the program through
+// the framework error log. Running out of memory counts as the failure "Out of Memory"; the
+// end of the door (DoorEnded) passes through untouched.
 template <typename Step>
-void RunScreenStep(Door& door, Step&& step) {
+void RunFrameworkStep(Door& door, Step&& step) {
   try {
     std::forward<Step>(step)();
   } catch (const Failure& failure) {

@@ -1,4 +1,4 @@
-#include "screen/time_bookkeeping.h"
+#include "session/time_bookkeeping.h"
 
 #include <algorithm>
 #include <cstdint>
