@@ -5,6 +5,8 @@
 
 namespace quorax {
 
+class LocalConsole;
+
 struct DosVersionNumber {
   int major = 0;
   int minor = 0;
@@ -26,6 +28,15 @@ class DosServices {
   virtual bool FileExists(const std::string& path) const = 0;
   // Runs a command through the shell, or an interactive shell for an empty one; its exit status.
   virtual int RunShell(const std::string& command) = 0;
+
+  // Start-up's late choices, made once the command line is read.
+  // Makes SIGHUP and SIGTERM end the call as a carrier loss; their handlers only set a flag.
+  virtual void InstallHangupSignals() = 0;
+  // True once SIGHUP or SIGTERM has arrived.
+  virtual bool HangupSignalled() const = 0;
+  // Shows the local console on the sysop's own terminal when there is one that can place text
+  // and is not the caller's line (standard input and output in driver mode); headless else.
+  virtual void OpenSysopView(LocalConsole& console, bool lineIsStandardIo) = 0;
 };
 
 }  // namespace quorax

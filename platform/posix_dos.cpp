@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/files.h"
+#include "platform/hangup_signals.h"
 
 namespace quorax {
 
@@ -122,5 +123,15 @@ int PosixDos::RunShell(const std::string& command) {
   if (child == 0) ExecShell(shell, command, interrupts);
   return WaitForExit(child);
 }
+
+void PosixDos::InstallHangupSignals() {
+  quorax::InstallHangupSignals();
+}
+
+bool PosixDos::HangupSignalled() const {
+  return quorax::HangupSignalled();
+}
+
+void PosixDos::OpenSysopView(LocalConsole&, bool) {}
 
 }  // namespace quorax

@@ -20,6 +20,9 @@ class PosixDos final : public DosServices {
   // door's standard input and output; its exit status, 128 + n when signal n ended it, -1 when
   // it could not be started.
   int RunShell(const std::string& command) override;
+  void InstallHangupSignals() override;
+  bool HangupSignalled() const override;
+  void OpenSysopView(LocalConsole& console, bool lineIsStandardIo) override;
 
  private:
   std::string commandLine_;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "platform/failure.h"
 #include "platform/platform.h"
 #include "session/records.h"
 
@@ -19,6 +21,8 @@ struct Door {
   DoorState state;
   std::string DoorTitle;
   std::string DoorVersion;
+  // A failure of the alias service that ends the door through CloseDoor, which records it.
+  std::optional<Failure> PendingFailure;
 };
 
 }  // namespace quorax

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/failure.h"
-#include "tests/dropfile/failure_of.h"
+#include "tests/harness/failure_of.h"
 #include "tests/dropfile/pcboard_fixtures.h"
 #include "tests/harness/screen_text.h"
 #include "tests/harness/test_platform.h"

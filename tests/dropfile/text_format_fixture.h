@@ -13,7 +13,7 @@
 #include "dropfile/line_rules.h"
 #include "platform/failure.h"
 #include "session/session.h"
-#include "tests/dropfile/failure_of.h"
+#include "tests/harness/failure_of.h"
 #include "tests/harness/test_platform.h"
 #include "tests/harness/text_lines.h"
 

@@ -16,12 +16,22 @@ class FakeDos final : public DosServices {
   std::string commandLine;
   std::vector<std::string> shellCommands;
   int shellStatus = 0;
+  bool hangupSignalsInstalled = false;
+  bool hangupSignalled = false;
+  bool sysopViewOpened = false;
+  bool sysopViewLineIsStandardIo = false;
 
   DosVersionNumber DosVersion() const override { return version; }
   std::string EnvironmentValue(std::string_view name) const override;
   std::string CommandLine() const override { return commandLine; }
   bool FileExists(const std::string& path) const override;
   int RunShell(const std::string& command) override;
+  void InstallHangupSignals() override { hangupSignalsInstalled = true; }
+  bool HangupSignalled() const override { return hangupSignalled; }
+  void OpenSysopView(LocalConsole&, bool lineIsStandardIo) override {
+    sysopViewOpened = true;
+    sysopViewLineIsStandardIo = lineIsStandardIo;
+  }
 };
 
 }  // namespace quorax::testing

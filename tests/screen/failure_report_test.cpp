@@ -7,7 +7,7 @@
 #include "screen/display.h"
 #include "screen/screen_control.h"
 #include "screen/status_line.h"
-#include "tests/screen/screen_test_support.h"
+#include "tests/harness/session_support.h"
 
 namespace quorax {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "screen/clreol.h"
 #include "screen/display.h"
-#include "tests/screen/screen_test_support.h"
+#include "tests/harness/session_support.h"
 
 namespace quorax {
 namespace {

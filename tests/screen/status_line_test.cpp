@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/screen/screen_test_support.h"
+#include "tests/harness/session_support.h"
 
 namespace quorax {
 namespace {
