@@ -274,11 +274,6 @@ int CursesTerminal::PollDescriptor() const {
   return ReportsHangUp(STDIN_FILENO) ? -1 : STDIN_FILENO;
 }
 
-std::optional<std::chrono::milliseconds> CursesTerminal::NextArrival() const {
-  if (keys_.empty()) return std::nullopt;
-  return std::chrono::milliseconds{0};
-}
-
 std::unique_ptr<ConsoleTerminal> MakeSysopTerminal(bool lineIsStdio) {
   if (!lineIsStdio && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
     if (std::unique_ptr<CursesTerminal> terminal = CursesTerminal::Open()) return terminal;

@@ -32,9 +32,8 @@ class CursesTerminal final : public ConsoleTerminal {
   void Suspend() override;
   void Resume() override;
   int PollDescriptor() const override;
-  // Keys already taken from the terminal are waiting now: a wait must not block on the
-  // descriptor for them.
-  std::optional<std::chrono::milliseconds> NextArrival() const override;
+  // Keys already taken from the terminal are waiting now.
+  bool InputHeld() const override { return !keys_.empty(); }
 
  private:
   struct Session;

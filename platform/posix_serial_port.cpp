@@ -83,11 +83,6 @@ int PosixSerialPort::PollDescriptor() const {
   return line_->ReceiveDescriptor();
 }
 
-std::optional<std::chrono::milliseconds> PosixSerialPort::NextArrival() const {
-  if (!Buffered()) return std::nullopt;
-  return std::chrono::milliseconds{0};
-}
-
 // Takes in what has arrived, which also finds end of file and hang-up on the receiving side.
 void PosixSerialPort::Receive() {
   if (!line_ || hungUp_) return;

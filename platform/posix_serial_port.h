@@ -34,9 +34,8 @@ class PosixSerialPort final : public SerialPort {
   bool CarrierLost() override;
   // The receiving descriptor while the line is up, else -1.
   int PollDescriptor() const override;
-  // Bytes already taken in from the device are waiting now: a wait must not block on the
-  // descriptor for them.
-  std::optional<std::chrono::milliseconds> NextArrival() const override;
+  // Bytes already taken in from the device are waiting now.
+  bool InputHeld() const override { return Buffered(); }
 
  private:
   bool Buffered() const { return readAt_ < received_.size(); }

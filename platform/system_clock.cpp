@@ -2,10 +2,11 @@
 
 #include <poll.h>
 
-#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <vector>
+
+#include "platform/hangup_signals.h"
 
 namespace quorax {
 
@@ -32,18 +33,14 @@ std::vector<pollfd> PollList(std::span<const WakeSource* const> sources) {
   return list;
 }
 
-// The poll(2) timeout that reaches the deadline without returning before it.
-int TimeoutUntil(milliseconds deadline) {
-  const auto remaining = ceil<milliseconds>(deadline - steady_clock::now().time_since_epoch());
-  if (remaining.count() <= 0) return 0;
-  return remaining.count() > INT_MAX ? INT_MAX : static_cast<int>(remaining.count());
+// How long a wait may last to reach the deadline without returning before it.
+milliseconds RemainingUntil(milliseconds deadline) {
+  return ceil<milliseconds>(deadline - steady_clock::now().time_since_epoch());
 }
 
-// True when a source already holds input it read earlier (its arrival is not in the future),
-// which no descriptor would report.
-bool InputAlreadyHeld(std::span<const WakeSource* const> sources, milliseconds now) {
+bool InputHeld(std::span<const WakeSource* const> sources) {
   for (const WakeSource* source : sources) {
-    if (const auto arrival = source->NextArrival(); arrival && *arrival <= now) return true;
+    if (source->InputHeld()) return true;
   }
   return false;
 }
@@ -77,12 +74,12 @@ milliseconds SystemClock::NextWholeSecond() const {
 }
 
 void SystemClock::WaitUntil(milliseconds deadline, std::span<const WakeSource* const> sources) {
-  const int timeout = TimeoutUntil(deadline);
-  if (timeout == 0 || InputAlreadyHeld(sources, Now())) return;
+  const milliseconds remaining = RemainingUntil(deadline);
+  if (remaining.count() <= 0 || InputHeld(sources)) return;
   std::vector<pollfd> list = PollList(sources);
-  // Readiness, the timeout and an interrupting signal all end the wait alike: the caller
-  // re-checks its conditions, so the result needs no inspection.
-  poll(list.data(), list.size(), timeout);
+  // Readiness, the timeout and a hang-up signal all end the wait alike: the caller re-checks
+  // its conditions, so the result needs no inspection.
+  PollOpenToHangup(list, remaining);
 }
 
 }  // namespace quorax

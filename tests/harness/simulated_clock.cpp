@@ -45,6 +45,7 @@ void SimulatedClock::WaitUntil(milliseconds deadline, std::span<const WakeSource
   ++waitCount_;
   milliseconds wake = deadline;
   for (const WakeSource* source : sources) {
+    if (source->InputHeld()) return;
     if (const auto arrival = source->NextArrival()) wake = std::min(wake, *arrival);
   }
   now_ = std::max(now_, wake);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+#include <string>
+
 #include "tests/harness/test_platform.h"
 
 namespace quorax {
@@ -65,6 +69,41 @@ TEST(WaitForActivity, WakesForTheCallerTheSysopOrTheNextSecond) {
   EXPECT_EQ(test.console.ReadLocalKey(), "k");
   WaitForActivity(test.platform);
   EXPECT_EQ(test.clock.Now(), milliseconds(2000));
+}
+
+struct HungUpWaitCase {
+  const char* name;
+  void (*wait)(Platform&);
+};
+
+class HungUpWaitTest : public ::testing::TestWithParam<HungUpWaitCase> {};
+
+TEST_P(HungUpWaitTest, ReturnsWithoutWaitingOnceAHangupSignalCame) {
+  TestPlatform test;
+  test.line.Open(1, 0, false);
+  test.line.Arrive(milliseconds(3000), "A");
+  test.dos.hangupSignalled = true;
+  GetParam().wait(test.platform);
+  EXPECT_EQ(test.clock.Now(), milliseconds(0));
+  EXPECT_EQ(test.clock.WaitCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, HungUpWaitTest,
+    ::testing::Values(HungUpWaitCase{"Activity", WaitForActivity},
+                      HungUpWaitCase{"Delay", [](Platform& p) { DelaySeconds(p, 4); }},
+                      HungUpWaitCase{"Sleep", [](Platform& p) { SleepSeconds(p, 4); }}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(SimulatedClock, AWaitEndsAtOnceForInputASourceHolds) {
+  testing::SimulatedClock clock;
+  struct HeldInput final : WakeSource {
+    bool InputHeld() const override { return true; }
+    std::optional<milliseconds> NextArrival() const override { return milliseconds(900); }
+  } held;
+  const std::array<const WakeSource*, 1> sources{&held};
+  clock.WaitUntil(milliseconds(5000), sources);
+  EXPECT_EQ(clock.Now(), milliseconds(0));
 }
 
 TEST(ScriptedLine, CapturesSentBytesAndDropsCarrierOnCue) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -138,6 +140,17 @@ class SerialTermiosTest : public ::testing::Test {
   void TypeAndWait(std::string_view bytes) {
     pty_.Type(bytes);
     ASSERT_TRUE(WaitReadable(port_.PollDescriptor()));
+  }
+
+  // The caller sends XOFF; waits until the line has stopped its output for it.
+  void HoldOutput() {
+    pty_.Type("\x13");
+    for (int tries = 0; tries < 2000; ++tries) {
+      pollfd entry{observer_, POLLOUT, 0};
+      if (poll(&entry, 1, 0) == 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    FAIL() << "XOFF did not stop the output";
   }
 
   // Waits until `count` typed bytes sit unread in the slave's input queue.
@@ -290,6 +303,27 @@ TEST_F(SerialTermiosTest, HangupSignalIsCarrierLoss) {
   EXPECT_TRUE(port_.CarrierLossNoticed());
   ResetHangupSignalled();
   EXPECT_FALSE(port_.CarrierLost());
+}
+
+TEST_F(SerialTermiosTest, AHangupSignalEndsASendHeldByFlowControl) {
+  InstallHangupSignals();
+  port_.Open(5, 0, false);
+  HoldOutput();
+  const pthread_t door = pthread_self();
+  std::atomic<bool> sent{false};
+  std::thread bbs([&] {
+    while (!sent) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      pthread_kill(door, SIGHUP);
+    }
+  });
+  const auto start = std::chrono::steady_clock::now();
+  port_.SendText(std::string(100000, 'x'));
+  sent = true;
+  bbs.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  EXPECT_TRUE(port_.CarrierLossNoticed());
+  ResetHangupSignalled();
 }
 
 TEST_F(SerialTermiosTest, APseudoTerminalHasNoModemLinesToLower) {

@@ -11,6 +11,10 @@
 #include <thread>
 
 #include "platform/hangup_signals.h"
+#include "platform/local_console.h"
+#include "platform/platform.h"
+#include "platform/posix_dos.h"
+#include "platform/posix_serial_port.h"
 
 namespace quorax {
 namespace {
@@ -136,7 +140,7 @@ TEST_F(SystemClockWaitTest, APassedDeadlineReturnsAtOnce) {
 class HeldInputSource final : public WakeSource {
  public:
   int PollDescriptor() const override { return -1; }
-  std::optional<milliseconds> NextArrival() const override { return milliseconds(0); }
+  bool InputHeld() const override { return true; }
 };
 
 TEST_F(SystemClockWaitTest, InputASourceAlreadyHoldsEndsTheWaitAtOnce) {
@@ -166,6 +170,60 @@ TEST_F(SystemClockWaitTest, AHangupSignalEndsTheWait) {
   EXPECT_TRUE(HangupSignalled());
   ResetHangupSignalled();
 }
+
+TEST_F(SystemClockWaitTest, AHangupSignalThatCameBeforeTheWaitEndsItAtOnce) {
+  InstallHangupSignals();
+  raise(SIGTERM);
+  const auto start = clock_.Now();
+  clock_.WaitUntil(start + milliseconds(2000), {});
+  EXPECT_LT(Elapsed(start), milliseconds(500));
+  // Once handled, the signal keeps ending waits.
+  clock_.WaitUntil(clock_.Now() + milliseconds(2000), {});
+  EXPECT_LT(Elapsed(start), milliseconds(1000));
+  EXPECT_TRUE(HangupSignalled());
+  ResetHangupSignalled();
+}
+
+// The platform the program runs on, without a line or a sysop's view.
+struct RealPlatform {
+  PosixSerialPort line;
+  LocalConsole console;
+  SystemClock clock;
+  PosixDos dos{0, nullptr};
+  Platform platform{line, console, clock, dos};
+};
+
+struct SignalledWaitCase {
+  const char* name;
+  int signal;
+  void (*wait)(Platform&, int);
+};
+
+class SignalledWaitTest : public ::testing::TestWithParam<SignalledWaitCase> {};
+
+TEST_P(SignalledWaitTest, EndsAtOnceAtAHangupSignal) {
+  InstallHangupSignals();
+  RealPlatform real;
+  const pthread_t door = pthread_self();
+  std::atomic<bool> woken{false};
+  std::thread bbs([&] {
+    while (!woken) {
+      std::this_thread::sleep_for(milliseconds(10));
+      pthread_kill(door, GetParam().signal);
+    }
+  });
+  const auto start = real.clock.Now();
+  GetParam().wait(real.platform, 3);
+  woken = true;
+  bbs.join();
+  EXPECT_LT(real.clock.Now() - start, milliseconds(1000));
+  ResetHangupSignalled();
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, SignalledWaitTest,
+                         ::testing::Values(SignalledWaitCase{"Delay", SIGHUP, DelaySeconds},
+                                           SignalledWaitCase{"Sleep", SIGTERM, SleepSeconds}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace quorax
