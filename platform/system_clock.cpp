@@ -2,7 +2,6 @@
 
 #include <poll.h>
 
-#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -16,13 +15,6 @@ using std::chrono::steady_clock;
 using std::chrono::system_clock;
 
 namespace {
-
-std::tm LocalTimeNow() {
-  const std::time_t now = system_clock::to_time_t(system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
 
 std::vector<pollfd> PollList(std::span<const WakeSource* const> sources) {
   std::vector<pollfd> list;
@@ -47,19 +39,12 @@ bool InputHeld(std::span<const WakeSource* const> sources) {
 
 }  // namespace
 
-std::string SystemClock::DateText() const {
-  const std::tm local = LocalTimeNow();
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday,
-                local.tm_year + 1900);
-  return text;
-}
-
-std::string SystemClock::TimeText() const {
-  const std::tm local = LocalTimeNow();
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
-  return text;
+LocalTime SystemClock::Snapshot() const {
+  const std::time_t now = system_clock::to_time_t(system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  return LocalTimeOf({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                      local.tm_min, local.tm_sec});
 }
 
 milliseconds SystemClock::Now() const {

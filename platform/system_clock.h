@@ -9,8 +9,7 @@ namespace quorax {
 // signal.
 class SystemClock final : public Clock {
  public:
-  std::string DateText() const override;
-  std::string TimeText() const override;
+  LocalTime Snapshot() const override;
   std::chrono::milliseconds Now() const override;
   std::chrono::milliseconds NextWholeSecond() const override;
   // Returns at the deadline, when a source holds input or its descriptor is readable or hung
