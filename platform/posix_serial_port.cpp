@@ -1,5 +1,7 @@
 #include "platform/posix_serial_port.h"
 
+#include <algorithm>
+
 #include "platform/driver_line.h"
 #include "platform/hangup_signals.h"
 #include "platform/line_io.h"
@@ -11,7 +13,7 @@ namespace {
 
 // Received bytes held unread at most; more stay in the kernel, where flow control holds them.
 constexpr std::size_t kReceiveLimit = 4096;
-// How long a send waits for room before it looks at carrier again.
+// How long a send waits for room before it looks at carrier and the stall limit again.
 constexpr std::chrono::milliseconds kSendPatience{250};
 
 }  // namespace
@@ -32,6 +34,7 @@ void PosixSerialPort::Close() {
   received_.clear();
   readAt_ = 0;
   hungUp_ = false;
+  stalled_ = false;
   unreachable_ = false;
 }
 
@@ -56,18 +59,33 @@ uint8_t PosixSerialPort::ReadByte() {
 }
 
 void PosixSerialPort::SendText(std::string_view text) {
+  auto lastProgress = std::chrono::steady_clock::now();
   while (true) {
     if (LineLost()) {
       RaiseCarrierLossNotice();
       return;
     }
     if (!line_ || text.empty()) return;
-    const auto sent = SendPart(line_->SendDescriptor(), text, kSendPatience);
-    if (sent) {
-      text.remove_prefix(*sent);
-    } else {
-      hungUp_ = true;
-    }
+    SendSome(text, lastProgress);
+  }
+}
+
+// Sends what the line takes within the patience, and finds a hang-up or a stalled send.
+void PosixSerialPort::SendSome(std::string_view& text,
+                               std::chrono::steady_clock::time_point& lastProgress) {
+  using std::chrono::ceil;
+  using std::chrono::milliseconds;
+  const auto stalledFor = std::chrono::steady_clock::now() - lastProgress;
+  const milliseconds patience =
+      std::min(kSendPatience, ceil<milliseconds>(sendStallLimit_ - stalledFor));
+  const auto sent = SendPart(line_->SendDescriptor(), text, patience);
+  if (!sent) {
+    hungUp_ = true;
+  } else if (*sent > 0) {
+    text.remove_prefix(*sent);
+    lastProgress = std::chrono::steady_clock::now();
+  } else if (std::chrono::steady_clock::now() - lastProgress >= sendStallLimit_) {
+    stalled_ = true;
   }
 }
 
@@ -103,7 +121,7 @@ void PosixSerialPort::CheckSendSide() {
 
 bool PosixSerialPort::LineLost() const {
   if (!line_) return unreachable_;
-  return hungUp_ || HangupSignalled() || line_->CarrierDropped();
+  return hungUp_ || stalled_ || HangupSignalled() || line_->CarrierDropped();
 }
 
 }  // namespace quorax

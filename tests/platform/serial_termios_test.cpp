@@ -326,6 +326,44 @@ TEST_F(SerialTermiosTest, AHangupSignalEndsASendHeldByFlowControl) {
   ResetHangupSignalled();
 }
 
+TEST_F(SerialTermiosTest, ASendHeldPastTheStallLimitEndsTheCallAsACarrierLoss) {
+  constexpr std::chrono::milliseconds kLimit{100};
+  PosixSerialPort port(kLimit);
+  port.Open(5, 0, false);
+  HoldOutput();
+  const auto start = std::chrono::steady_clock::now();
+  port.SendText("held");
+  const auto held = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(held, kLimit);
+  EXPECT_LT(held, std::chrono::milliseconds(2000));
+  EXPECT_TRUE(port.CarrierLossNoticed());
+  EXPECT_TRUE(port.CarrierLost());
+  // The call is over: later sends, the farewell among them, stop at once.
+  port.ClearCarrierLossNotice();
+  const auto again = std::chrono::steady_clock::now();
+  port.SendText("more");
+  EXPECT_LT(std::chrono::steady_clock::now() - again, kLimit);
+  EXPECT_TRUE(port.CarrierLossNoticed());
+  pty_.Type("\x11");
+  EXPECT_FALSE(WaitReadable(pty_.Master(), std::chrono::milliseconds(50)));
+  port.Close();
+  EXPECT_FALSE(port.CarrierLost());
+}
+
+TEST_F(SerialTermiosTest, AHoldShorterThanTheStallLimitOnlyDelaysTheSend) {
+  PosixSerialPort port(std::chrono::milliseconds(1000));
+  port.Open(5, 0, false);
+  HoldOutput();
+  std::thread caller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pty_.Type("\x11");  // XON
+  });
+  port.SendText("late");
+  caller.join();
+  EXPECT_FALSE(port.CarrierLossNoticed());
+  EXPECT_EQ(pty_.Receive(4), "late");
+}
+
 TEST_F(SerialTermiosTest, APseudoTerminalHasNoModemLinesToLower) {
   // Closing leaves DTR alone; on a device without modem lines there is nothing to read back,
   // so the test only shows that the open did not depend on them.
