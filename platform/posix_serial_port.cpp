@@ -44,7 +44,10 @@ void PosixSerialPort::FlushInput() {
   if (line_) DiscardArrived(line_->ReceiveDescriptor());
 }
 
+// Bytes already taken in are served before the line is looked at again, as a UART's receive
+// buffer serves what arrived while carrier was up; only an empty buffer costs system calls.
 bool PosixSerialPort::ByteWaiting() {
+  if (Buffered()) return true;
   if (CarrierLost()) {
     RaiseCarrierLossNotice();
     return false;
@@ -89,9 +92,13 @@ void PosixSerialPort::SendSome(std::string_view& text,
   }
 }
 
+// While bytes wait in the buffer the line is not read: a hang-up on its receiving side could
+// only show after them. Carrier detect, the hang-up signals and a stalled send count always.
 bool PosixSerialPort::CarrierLost() {
-  Receive();
-  CheckSendSide();
+  if (!Buffered()) {
+    Receive();
+    CheckSendSide();
+  }
   return LineLost();
 }
 
@@ -101,13 +108,13 @@ int PosixSerialPort::PollDescriptor() const {
   return line_->ReceiveDescriptor();
 }
 
-// Takes in what has arrived, which also finds end of file and hang-up on the receiving side.
+// Takes whatever has arrived into the emptied buffer with one read, which also finds end of
+// file and hang-up on the receiving side.
 void PosixSerialPort::Receive() {
   if (!line_ || hungUp_) return;
-  received_.erase(0, readAt_);
+  received_.clear();
   readAt_ = 0;
-  const std::size_t room = kReceiveLimit - received_.size();
-  if (ReceiveArrived(line_->ReceiveDescriptor(), received_, room) == LineState::kHungUp) {
+  if (ReceiveArrived(line_->ReceiveDescriptor(), received_, kReceiveLimit) == LineState::kHungUp) {
     hungUp_ = true;
   }
 }

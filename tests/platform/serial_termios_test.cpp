@@ -278,6 +278,18 @@ TEST_F(SerialTermiosTest, HangUpOfTheOtherSideIsCarrierLoss) {
   EXPECT_TRUE(port_.CarrierLossNoticed());
 }
 
+TEST_F(SerialTermiosTest, BytesTakenInBeforeAHangUpAreReadFirst) {
+  port_.Open(5, 0, false);
+  TypeAndWait("bye");
+  ASSERT_EQ(port_.ReadByte(), 'b');
+  pty_.CloseMaster();
+  std::string rest;
+  while (port_.ByteWaiting()) rest.push_back(static_cast<char>(port_.ReadByte()));
+  EXPECT_EQ(rest, "ye");
+  EXPECT_TRUE(port_.CarrierLost());
+  EXPECT_TRUE(port_.CarrierLossNoticed());
+}
+
 TEST_F(SerialTermiosTest, SendingToAHungUpLineStopsAndRaisesTheNotice) {
   port_.Open(5, 0, false);
   pty_.CloseMaster();
