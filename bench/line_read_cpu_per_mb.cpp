@@ -2,16 +2,15 @@
 // pseudo-terminal and read through the termios line byte by byte, the way the input loop
 // reads, waiting whenever nothing is there.
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <thread>
 
+#include "bench/caller_pty.h"
 #include "platform/posix_serial_port.h"
 #include "platform/system_clock.h"
 
@@ -24,16 +23,6 @@ double ThreadProcessorSeconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// The master of a new pseudo-terminal pair, with COM5 naming its slave; -1 when none.
-int OpenCallerEnd() {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
-  char slave[256];
-  if (ptsname_r(master, slave, sizeof slave) != 0) return -1;
-  setenv("COM5", slave, 1);
-  return master;
 }
 
 // The caller pastes letters only: XON and XOFF would be taken as flow control.

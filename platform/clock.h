@@ -16,6 +16,7 @@ struct LocalTime {
   std::string timeText;     // "hh:mm:ss", 24-hour
   int32_t secondOfDay = 0;  // hours * 3600 + minutes * 60 + seconds
   int16_t minuteOfDay = 0;  // hours * 60 + minutes
+  bool operator==(const LocalTime&) const = default;
 };
 
 // The calendar date and the time of day a reading is made of.

@@ -26,17 +26,9 @@ TEST(SimulatedClock, GivesTheDateAndTimeTexts) {
 TEST(SimulatedClock, GivesDateAndTimeOfOneMomentOnEachSideOfMidnight) {
   testing::SimulatedClock clock(DateTime{1999, 12, 31, 23, 59, 59});
   clock.Advance(milliseconds(999));
-  const LocalTime before = clock.Snapshot();
-  EXPECT_EQ(before.dateText, "12-31-1999");
-  EXPECT_EQ(before.timeText, "23:59:59");
-  EXPECT_EQ(before.secondOfDay, 86399);
-  EXPECT_EQ(before.minuteOfDay, 1439);
+  EXPECT_EQ(clock.Snapshot(), (LocalTime{"12-31-1999", "23:59:59", 86399, 1439}));
   clock.Advance(milliseconds(1));
-  const LocalTime after = clock.Snapshot();
-  EXPECT_EQ(after.dateText, "01-01-2000");
-  EXPECT_EQ(after.timeText, "00:00:00");
-  EXPECT_EQ(after.secondOfDay, 0);
-  EXPECT_EQ(after.minuteOfDay, 0);
+  EXPECT_EQ(clock.Snapshot(), (LocalTime{"01-01-2000", "00:00:00", 0, 0}));
 }
 
 TEST(SimulatedClock, RollsOverMidnightIntoTheNextDate) {

@@ -61,39 +61,31 @@ TEST(SystemClockTest, TimeTextIsTwentyFourHourTime) {
 TEST(SystemClockTest, ASnapshotGivesEveryPartOfOneMoment) {
   const SystemClock clock;
   const auto [now, moment] = StableReading([&] { return clock.Snapshot(); });
-  EXPECT_EQ(now.dateText, Formatted("%m-%d-%Y", moment));
-  EXPECT_EQ(now.timeText, Formatted("%H:%M:%S", moment));
   std::tm local{};
   localtime_r(&moment, &local);
-  EXPECT_EQ(now.secondOfDay, local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-  EXPECT_EQ(now.minuteOfDay, local.tm_hour * 60 + local.tm_min);
+  EXPECT_EQ(now, (LocalTime{Formatted("%m-%d-%Y", moment), Formatted("%H:%M:%S", moment),
+                            local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec,
+                            static_cast<int16_t>(local.tm_hour * 60 + local.tm_min)}));
 }
 
 struct LocalTimeCase {
   CivilTime civil;
-  const char* date;
-  const char* time;
-  int32_t secondOfDay;
-  int16_t minuteOfDay;
+  LocalTime reading;
 };
 
 class LocalTimeOfTest : public ::testing::TestWithParam<LocalTimeCase> {};
 
 TEST_P(LocalTimeOfTest, WritesTheTextsAndCountsOfOneMoment) {
-  const LocalTimeCase& c = GetParam();
-  const LocalTime reading = LocalTimeOf(c.civil);
-  EXPECT_EQ(reading.dateText, c.date);
-  EXPECT_EQ(reading.timeText, c.time);
-  EXPECT_EQ(reading.secondOfDay, c.secondOfDay);
-  EXPECT_EQ(reading.minuteOfDay, c.minuteOfDay);
+  EXPECT_EQ(LocalTimeOf(GetParam().civil), GetParam().reading);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moments, LocalTimeOfTest,
-    ::testing::Values(LocalTimeCase{{2026, 1, 2, 0, 0, 0}, "01-02-2026", "00:00:00", 0, 0},
-                      LocalTimeCase{{1996, 3, 1, 14, 32, 5}, "03-01-1996", "14:32:05", 52325, 872},
-                      LocalTimeCase{
-                          {1999, 12, 31, 23, 59, 59}, "12-31-1999", "23:59:59", 86399, 1439}));
+INSTANTIATE_TEST_SUITE_P(Moments, LocalTimeOfTest,
+                         ::testing::Values(LocalTimeCase{{2026, 1, 2, 0, 0, 0},
+                                                         {"01-02-2026", "00:00:00", 0, 0}},
+                                           LocalTimeCase{{1996, 3, 1, 14, 32, 5},
+                                                         {"03-01-1996", "14:32:05", 52325, 872}},
+                                           LocalTimeCase{{1999, 12, 31, 23, 59, 59},
+                                                         {"12-31-1999", "23:59:59", 86399, 1439}}));
 
 TEST(SystemClockTest, NextWholeSecondIsWhenTheTimeOfDayTicks) {
   const SystemClock clock;
