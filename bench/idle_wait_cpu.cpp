@@ -1,7 +1,6 @@
 // The processor time an idle door costs: a line open on a pseudo-terminal where the caller
 // types nothing, waited on the way the door's input loop waits, for ten real seconds.
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,8 +8,8 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
+#include "bench/caller_pty.h"
 #include "platform/posix_serial_port.h"
 #include "platform/system_clock.h"
 
@@ -26,16 +25,6 @@ double ProcessorSeconds() {
   getrusage(RUSAGE_SELF, &usage);
   const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// The master of a new pseudo-terminal pair, with COM5 naming its slave; -1 when none.
-int OpenCallerEnd() {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
-  char slave[256];
-  if (ptsname_r(master, slave, sizeof slave) != 0) return -1;
-  setenv("COM5", slave, 1);
-  return master;
 }
 
 // The door's idle loop: look for a byte, then sleep until one comes or the second ticks.

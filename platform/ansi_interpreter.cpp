@@ -97,30 +97,41 @@ void AnsiInterpreter::Perform(Action action, uint8_t byte) {
       screen_.MoveCursor(screen_.CursorRow(), (screen_.CursorColumn() - 1) / 8 * 8 + 9);
       break;
     case Action::kStartSequence:
-      arguments_.fill(0);
-      argumentCount_ = 0;
-      argumentStarted_ = false;
-      privateMarker_ = false;
+      StartSequence();
       break;
     case Action::kDigit:
-      if (argumentCount_ < kMaxArguments) {
-        int& value = arguments_[argumentCount_];
-        value = std::min(value * 10 + (byte - '0'), kMaxArgumentValue);
-        argumentStarted_ = true;
-      }
+      currentArgument_ = std::min(currentArgument_ * 10 + (byte - '0'), kMaxArgumentValue);
+      argumentStarted_ = true;
       break;
     case Action::kNextArgument:
-      if (argumentCount_ < kMaxArguments) ++argumentCount_;
-      argumentStarted_ = false;
+      EndArgument();
       break;
     case Action::kPrivateMarker:
       privateMarker_ = true;
       break;
     case Action::kDispatch:
-      if (argumentStarted_ && argumentCount_ < kMaxArguments) ++argumentCount_;
+      // A sequence that ends on a separator has no last argument ("31;m" is only 31).
+      if (argumentStarted_) EndArgument();
       Dispatch(byte);
       break;
   }
+}
+
+void AnsiInterpreter::StartSequence() {
+  arguments_.fill(0);
+  argumentCount_ = 0;
+  currentArgument_ = 0;
+  argumentStarted_ = false;
+  privateMarker_ = false;
+  selected_ = rendition_;
+}
+
+// An empty argument counts as 0.
+void AnsiInterpreter::EndArgument() {
+  if (argumentCount_ < kMaxArguments) arguments_[argumentCount_++] = currentArgument_;
+  selected_.Apply(currentArgument_);
+  currentArgument_ = 0;
+  argumentStarted_ = false;
 }
 
 int AnsiInterpreter::Argument(int index, int fallback) const {
@@ -215,30 +226,30 @@ void AnsiInterpreter::EraseLine(int mode) {
   }
 }
 
-void AnsiInterpreter::SelectGraphicRendition() {
-  Rendition& r = rendition_;
-  const int count = std::max(argumentCount_, 1);
-  for (int i = 0; i < count; ++i) {
-    const int code = i < argumentCount_ ? arguments_[i] : 0;
-    if (code == 0) {
-      r = Rendition{};
-    } else if (code == 1 || code == 22) {
-      r.bold = code == 1;
-    } else if (code == 5 || code == 25) {
-      r.blink = code == 5;
-    } else if (code == 7 || code == 27) {
-      r.reverse = code == 7;
-    } else if (code >= 30 && code <= 37) {
-      r.fg = kPcColourOfAnsi[code - 30];
-    } else if (code == 39) {
-      r.fg = 7;
-    } else if (code >= 40 && code <= 47) {
-      r.bg = kPcColourOfAnsi[code - 40];
-    } else if (code == 49) {
-      r.bg = 0;
-    }
+void AnsiInterpreter::Rendition::Apply(int code) {
+  if (code == 0) {
+    *this = Rendition{};
+  } else if (code == 1 || code == 22) {
+    bold = code == 1;
+  } else if (code == 5 || code == 25) {
+    blink = code == 5;
+  } else if (code == 7 || code == 27) {
+    reverse = code == 7;
+  } else if (code >= 30 && code <= 37) {
+    fg = kPcColourOfAnsi[code - 30];
+  } else if (code == 39) {
+    fg = 7;
+  } else if (code >= 40 && code <= 47) {
+    bg = kPcColourOfAnsi[code - 40];
+  } else if (code == 49) {
+    bg = 0;
   }
-  screen_.SetAttribute(r.Attribute());
+}
+
+// Every argument has already taken effect on `selected_`; "ESC[m" without one resets.
+void AnsiInterpreter::SelectGraphicRendition() {
+  rendition_ = argumentCount_ > 0 ? selected_ : Rendition{};
+  screen_.SetAttribute(rendition_.Attribute());
 }
 
 }  // namespace quorax

@@ -38,22 +38,15 @@ class AnsiInterpreter {
 
  private:
   void Perform(Action action, uint8_t byte);
+  void StartSequence();
+  void EndArgument();
   void Dispatch(uint8_t final);
   void SelectGraphicRendition();
   void EraseDisplay(int mode);
   void EraseLine(int mode);
   int Argument(int index, int fallback) const;
 
-  ScreenBuffer& screen_;
-  State state_ = State::kGround;
-  // Arguments of the sequence being read; more than kMaxArguments are dropped, each is capped.
-  static constexpr int kMaxArguments = 16;
-  static constexpr int kMaxArgumentValue = 9999;
-  std::array<int, kMaxArguments> arguments_{};
-  int argumentCount_ = 0;
-  bool argumentStarted_ = false;
-  bool privateMarker_ = false;
-  // The graphic rendition the stream selected, kept between writes.
+  // A graphic rendition: the colours and modes an SGR sequence selects.
   struct Rendition {
     int fg = 7;
     int bg = 0;
@@ -61,7 +54,25 @@ class AnsiInterpreter {
     bool blink = false;
     bool reverse = false;
     uint8_t Attribute() const;
+    // Applies one SGR parameter; unknown ones change nothing.
+    void Apply(int code);
   };
+
+  ScreenBuffer& screen_;
+  State state_ = State::kGround;
+  // Arguments of the sequence being read: the first kMaxArguments are kept, each capped, for
+  // the sequences that take a few. An SGR may carry any number, so every argument also takes
+  // effect at once on `selected_`, the rendition the sequence selects if it turns out to be
+  // one: what is stored is bounded, what is applied is not.
+  static constexpr int kMaxArguments = 16;
+  static constexpr int kMaxArgumentValue = 9999;
+  std::array<int, kMaxArguments> arguments_{};
+  int argumentCount_ = 0;
+  int currentArgument_ = 0;
+  bool argumentStarted_ = false;
+  bool privateMarker_ = false;
+  Rendition selected_;
+  // The graphic rendition the stream selected, kept between writes.
   Rendition rendition_;
   int savedRow_ = 1;
   int savedCol_ = 1;

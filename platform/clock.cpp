@@ -1,32 +1,24 @@
 #include "platform/clock.h"
 
-#include <string_view>
+#include <cstdio>
 
 namespace quorax {
 
-namespace {
-
-// Value of the two decimal digits at `position` of a "hh:mm:ss" text; 0 where they are missing.
-int TwoDigits(std::string_view text, std::size_t position) {
-  if (text.size() < position + 2) return 0;
-  int value = 0;
-  for (char digit : text.substr(position, 2)) {
-    if (digit < '0' || digit > '9') return 0;
-    value = value * 10 + (digit - '0');
-  }
-  return value;
+LocalTime LocalTimeOf(const CivilTime& civil) {
+  char date[32];
+  std::snprintf(date, sizeof date, "%02d-%02d-%04d", civil.month, civil.day, civil.year);
+  char time[32];
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d", civil.hour, civil.minute, civil.second);
+  return {date, time, civil.hour * 3600 + civil.minute * 60 + civil.second,
+          static_cast<int16_t>(civil.hour * 60 + civil.minute)};
 }
 
-}  // namespace
-
 int32_t TimeOfDaySeconds(const Clock& clock) {
-  const std::string time = clock.TimeText();
-  return TwoDigits(time, 0) * 3600 + TwoDigits(time, 3) * 60 + TwoDigits(time, 6);
+  return clock.Snapshot().secondOfDay;
 }
 
 int16_t MinuteOfDay(const Clock& clock) {
-  const std::string time = clock.TimeText();
-  return static_cast<int16_t>(TwoDigits(time, 0) * 60 + TwoDigits(time, 3));
+  return clock.Snapshot().minuteOfDay;
 }
 
 std::chrono::milliseconds DelayLength(int seconds) {

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/hangup_signals.h"
 #include "platform/key_translation.h"
 #include "platform/line_io.h"
 
@@ -70,6 +69,12 @@ void RecordResetSequence() {
   }
 }
 
+// True when the terminal curses drives can put text at any position.
+bool CanPlaceText() {
+  const char* addressing = tigetstr("cup");
+  return addressing != nullptr && addressing != reinterpret_cast<const char*>(-1);
+}
+
 // PC colour numbers 0-7 (black, blue, green, cyan, red, magenta, brown, grey) as curses colours.
 constexpr std::array<short, 8> kCursesColourOfPc{COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
                                                  COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
@@ -96,7 +101,7 @@ struct CursesTerminal::Session {
 CursesTerminal::Session::~Session() {
   if (screen == nullptr) return;
   endwin();
-  DisarmCrashRescue();
+  if (crashRescueArmed != 0) DisarmCrashRescue();
   delscreen(screen);
 }
 
@@ -165,11 +170,10 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open() {
   if (::tcgetattr(STDIN_FILENO, &session->savedModes) != 0) return nullptr;
   // Wide output is encoded in the locale's character set (UTF-8 on a modern terminal).
   std::setlocale(LC_CTYPE, "");
-  // Curses takes SIGTERM for itself when nobody handles it, and would end the door on it at
-  // once; the door's own handler must be there first.
-  InstallHangupSignals();
   session->screen = newterm(nullptr, stdout, stdin);
   if (session->screen == nullptr) return nullptr;
+  // A terminal without cursor addressing (TERM=dumb) could show nothing of the buffer.
+  if (!CanPlaceText()) return nullptr;
   // Raw mode: Ctrl-C and Ctrl-Z are keys for the door, not signals that would kill it with the
   // terminal left in full-screen mode.
   raw();
@@ -268,11 +272,6 @@ void CursesTerminal::Resume() {
 // polling it would turn every wait into a spin.
 int CursesTerminal::PollDescriptor() const {
   return ReportsHangUp(STDIN_FILENO) ? -1 : STDIN_FILENO;
-}
-
-std::optional<std::chrono::milliseconds> CursesTerminal::NextArrival() const {
-  if (keys_.empty()) return std::nullopt;
-  return std::chrono::milliseconds{0};
 }
 
 std::unique_ptr<ConsoleTerminal> MakeSysopTerminal(bool lineIsStdio) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -18,7 +17,8 @@ namespace quorax {
 class CursesTerminal final : public ConsoleTerminal {
  public:
   // Takes over the terminal on standard input and output; nothing when curses cannot drive it
-  // (an unknown terminal type). Installs the hang-up signals first (see hangup_signals.h).
+  // or it cannot place text (an unknown terminal type, TERM=dumb). Curses takes SIGTERM for
+  // itself when nobody handles it, so the door installs its hang-up signals first.
   static std::unique_ptr<CursesTerminal> Open();
   ~CursesTerminal() override;
   CursesTerminal(const CursesTerminal&) = delete;
@@ -31,9 +31,8 @@ class CursesTerminal final : public ConsoleTerminal {
   void Suspend() override;
   void Resume() override;
   int PollDescriptor() const override;
-  // Keys already taken from the terminal are waiting now: a wait must not block on the
-  // descriptor for them.
-  std::optional<std::chrono::milliseconds> NextArrival() const override;
+  // Keys already taken from the terminal are waiting now.
+  bool InputHeld() const override { return !keys_.empty(); }
 
  private:
   struct Session;
@@ -49,7 +48,8 @@ class CursesTerminal final : public ConsoleTerminal {
 };
 
 // The local console's terminal: curses on the sysop's terminal when standard input and output
-// are both terminals and do not carry the caller's line, headless otherwise.
+// are both terminals that do not carry the caller's line and curses can place text on them,
+// headless otherwise.
 std::unique_ptr<ConsoleTerminal> MakeSysopTerminal(bool lineIsStdio);
 
 }  // namespace quorax

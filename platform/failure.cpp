@@ -50,6 +50,8 @@ int16_t FailureCodeFromErrno(int error) {
       return kDiskFull;
     case EBADF:
       return kBadFileNumber;
+    case EIO:
+      return kDeviceIoError;
     case ENOMEM:
       return kOutOfMemory;
     default:

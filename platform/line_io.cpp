@@ -1,5 +1,6 @@
 #include "platform/line_io.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -8,13 +9,15 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/hangup_signals.h"
+
 namespace quorax {
 
 namespace {
 
 constexpr short kHangUpEvents = POLLHUP | POLLERR | POLLNVAL;
 constexpr std::size_t kReadChunk = 4096;
-// A writable pipe has room for at least this much; a terminal accepts it without a long wait.
+// A writable pipe has room for at least this much.
 constexpr std::size_t kWriteChunk = PIPE_BUF;
 // Bounds the draining of a line that keeps receiving while input is being discarded.
 constexpr int kDrainReads = 64;
@@ -23,12 +26,26 @@ bool Retryable(int error) {
   return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
 }
 
-// The events `descriptor` reports for `wanted` after waiting at most `timeout` ms; 0 when
-// none came or a signal ended the wait.
-short PollOne(int descriptor, short wanted, int timeout) {
+// The events `descriptor` reports now for `wanted`, without waiting.
+short EventsNow(int descriptor, short wanted) {
   pollfd entry{descriptor, wanted, 0};
-  if (poll(&entry, 1, timeout) <= 0) return 0;
+  if (poll(&entry, 1, 0) <= 0) return 0;
   return entry.revents;
+}
+
+// Writes what the descriptor takes now and never waits for more room, even on a descriptor
+// that blocks: the hang-up signals are held back outside waits, so a write that waited for a
+// caller's XOFF to end could wait for ever. The descriptor's own mode is put back at once; it
+// may be shared with the BBS.
+ssize_t WriteWithoutWaiting(int descriptor, std::string_view bytes) {
+  const int flags = fcntl(descriptor, F_GETFL);
+  const bool switchMode = flags >= 0 && (flags & O_NONBLOCK) == 0;
+  if (switchMode) fcntl(descriptor, F_SETFL, flags | O_NONBLOCK);
+  const ssize_t count = write(descriptor, bytes.data(), bytes.size());
+  const int error = errno;
+  if (switchMode) fcntl(descriptor, F_SETFL, flags);
+  errno = error;
+  return count;
 }
 
 LineState ReadOnce(int descriptor, std::string& into, std::size_t room) {
@@ -45,21 +62,22 @@ LineState ReadOnce(int descriptor, std::string& into, std::size_t room) {
 }  // namespace
 
 LineState ReceiveArrived(int descriptor, std::string& into, std::size_t room) {
-  const short events = PollOne(descriptor, POLLIN, 0);
+  const short events = EventsNow(descriptor, POLLIN);
   if ((events & POLLIN) && room > 0) return ReadOnce(descriptor, into, room);
   return (events & kHangUpEvents) ? LineState::kHungUp : LineState::kUp;
 }
 
 bool ReportsHangUp(int descriptor) {
-  return (PollOne(descriptor, 0, 0) & kHangUpEvents) != 0;
+  return (EventsNow(descriptor, 0) & kHangUpEvents) != 0;
 }
 
 std::optional<std::size_t> SendPart(int descriptor, std::string_view text,
                                     std::chrono::milliseconds patience) {
-  const short events = PollOne(descriptor, POLLOUT, static_cast<int>(patience.count()));
-  if (events & kHangUpEvents) return std::nullopt;
-  if (!(events & POLLOUT)) return 0;
-  const ssize_t count = write(descriptor, text.data(), std::min(text.size(), kWriteChunk));
+  pollfd entry{descriptor, POLLOUT, 0};
+  if (PollOpenToHangup({&entry, 1}, patience) == 0) return 0;
+  if (entry.revents & kHangUpEvents) return std::nullopt;
+  if (!(entry.revents & POLLOUT)) return 0;
+  const ssize_t count = WriteWithoutWaiting(descriptor, text.substr(0, kWriteChunk));
   if (count >= 0) return static_cast<std::size_t>(count);
   if (Retryable(errno)) return 0;
   return std::nullopt;

@@ -20,10 +20,9 @@ LineState ReceiveArrived(int descriptor, std::string& into, std::size_t room);
 bool ReportsHangUp(int descriptor);
 
 // Writes a leading part of `text` once the descriptor has room, waiting at most `patience`
-// for it. The number of bytes written (0 when there was no room yet or a signal came), or
-// nullopt when the line has hung up. A part is at most PIPE_BUF bytes, which a pipe with room
-// takes at once even when blocking; a blocking terminal may hold it while flow control stops
-// output, until a signal (SIGHUP, SIGTERM) interrupts the write.
+// for it; a hang-up signal ends the wait at once. The number of bytes written (0 when there
+// was no room yet or a signal came), or nullopt when the line has hung up. The write itself
+// never waits, also on a descriptor that blocks.
 std::optional<std::size_t> SendPart(int descriptor, std::string_view text,
                                     std::chrono::milliseconds patience);
 

@@ -12,10 +12,17 @@ ColourPair SplitAttribute(uint8_t attribute) {
   return {(attribute & 15) + ((attribute & 0x80) ? 16 : 0), (attribute >> 4) & 7};
 }
 
-LocalConsole::LocalConsole(ConsoleTerminal& terminal) : terminal_(terminal), ansi_(screen_) {}
+LocalConsole::LocalConsole() : ansi_(screen_) {}
+
+LocalConsole::LocalConsole(ConsoleTerminal& terminal) : terminal_(&terminal), ansi_(screen_) {}
+
+void LocalConsole::AttachTerminal(ConsoleTerminal& terminal) {
+  terminal_ = &terminal;
+  Present();
+}
 
 void LocalConsole::Present() {
-  terminal_.Show(screen_);
+  terminal_->Show(screen_);
 }
 
 void LocalConsole::LocalLocate(int row, int col, int show) {
@@ -67,12 +74,12 @@ int LocalConsole::LocalRow() const {
 
 void LocalConsole::ConsoleWrite(std::string_view bytes) {
   ansi_.Write(bytes);
-  if (bytes.find('\a') != std::string_view::npos) terminal_.Bell();
+  if (bytes.find('\a') != std::string_view::npos) terminal_->Bell();
   Present();
 }
 
 void LocalConsole::LocalBell() {
-  terminal_.Bell();
+  terminal_->Bell();
 }
 
 ScreenPosition LocalConsole::LocalBackspace() {
@@ -104,11 +111,11 @@ void LocalConsole::CopyScreen(std::array<int16_t, kScreenCells>& cells, int /*pa
 }
 
 std::string LocalConsole::ReadLocalKey() {
-  return terminal_.ReadKey();
+  return terminal_->ReadKey();
 }
 
 bool LocalConsole::KeyWaiting() {
-  return terminal_.KeyWaiting();
+  return terminal_->KeyWaiting();
 }
 
 void LocalConsole::PutText(int row, int col, std::string_view text, uint8_t attribute) {

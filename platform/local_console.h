@@ -27,10 +27,17 @@ struct ScreenPosition {
 };
 
 // The sysop's local screen and keyboard: a ScreenBuffer that always exists, shown on a
-// ConsoleTerminal when the door has one.
+// ConsoleTerminal once the door has one. Until then the console is headless.
 class LocalConsole {
  public:
+  LocalConsole();
   explicit LocalConsole(ConsoleTerminal& terminal);
+  LocalConsole(const LocalConsole&) = delete;
+  LocalConsole& operator=(const LocalConsole&) = delete;
+
+  // Shows the console on `terminal` from now on, starting with the buffer as it is; the
+  // terminal must outlive the console's use of it.
+  void AttachTerminal(ConsoleTerminal& terminal);
 
   // Puts the cursor; show 0 hides it, 1 shows it.
   void LocalLocate(int row, int col, int show);
@@ -63,12 +70,13 @@ class LocalConsole {
   void PutText(int row, int col, std::string_view text, uint8_t attribute);
 
   const ScreenBuffer& Screen() const { return screen_; }
-  ConsoleTerminal& Terminal() { return terminal_; }
+  ConsoleTerminal& Terminal() { return *terminal_; }
 
  private:
   void Present();
 
-  ConsoleTerminal& terminal_;
+  HeadlessTerminal headless_;
+  ConsoleTerminal* terminal_ = &headless_;
   ScreenBuffer screen_;
   AnsiInterpreter ansi_;
 };

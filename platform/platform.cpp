@@ -4,22 +4,33 @@
 
 namespace quorax {
 
+namespace {
+
+// True while a wait may go on: the deadline is ahead and no hang-up signal has come.
+bool StillWaiting(Platform& platform, std::chrono::milliseconds deadline) {
+  return platform.clock.Now() < deadline && !platform.dos.HangupSignalled();
+}
+
+}  // namespace
+
 void WaitForActivity(Platform& platform) {
+  const auto deadline = platform.clock.NextWholeSecond();
+  if (!StillWaiting(platform, deadline)) return;
   const std::array<const WakeSource*, 2> sources{&platform.serial, &platform.console.Terminal()};
-  platform.clock.WaitUntil(platform.clock.NextWholeSecond(), sources);
+  platform.clock.WaitUntil(deadline, sources);
 }
 
 void DelaySeconds(Platform& platform, int seconds) {
   if (seconds <= 0) return;
   const auto deadline = platform.clock.Now() + DelayLength(seconds);
-  while (platform.clock.Now() < deadline) platform.clock.WaitUntil(deadline, {});
+  while (StillWaiting(platform, deadline)) platform.clock.WaitUntil(deadline, {});
 }
 
 void SleepSeconds(Platform& platform, int seconds) {
   if (seconds <= 0) return;
   const auto deadline = platform.clock.Now() + std::chrono::seconds(seconds);
   const std::array<const WakeSource*, 1> keys{&platform.console.Terminal()};
-  while (platform.clock.Now() < deadline && !platform.console.KeyWaiting()) {
+  while (StillWaiting(platform, deadline) && !platform.console.KeyWaiting()) {
     platform.clock.WaitUntil(deadline, keys);
   }
 }

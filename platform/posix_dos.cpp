@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/curses_terminal.h"
 #include "platform/files.h"
 #include "platform/hangup_signals.h"
+#include "platform/local_console.h"
 
 namespace quorax {
 
@@ -132,6 +134,9 @@ bool PosixDos::HangupSignalled() const {
   return quorax::HangupSignalled();
 }
 
-void PosixDos::OpenSysopView(LocalConsole&, bool) {}
+void PosixDos::OpenSysopView(LocalConsole& console, bool lineIsStandardIo) {
+  if (!sysopTerminal_) sysopTerminal_ = MakeSysopTerminal(lineIsStandardIo);
+  console.AttachTerminal(*sysopTerminal_);
+}
 
 }  // namespace quorax

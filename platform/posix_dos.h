@@ -1,13 +1,16 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "platform/console_terminal.h"
 #include "platform/dos_services.h"
 
 namespace quorax {
 
 // The DOS services on Linux: the process's arguments and environment, files through the
-// case-insensitive name look-up, commands through the user's shell.
+// case-insensitive name look-up, commands through the user's shell, and the sysop's view,
+// which lives as long as this object.
 class PosixDos final : public DosServices {
  public:
   PosixDos(int argc, const char* const* argv);
@@ -22,10 +25,13 @@ class PosixDos final : public DosServices {
   int RunShell(const std::string& command) override;
   void InstallHangupSignals() override;
   bool HangupSignalled() const override;
+  // The curses view on the door's own terminal (see MakeSysopTerminal); opened once, a later
+  // call shows the same view on the console given.
   void OpenSysopView(LocalConsole& console, bool lineIsStandardIo) override;
 
  private:
   std::string commandLine_;
+  std::unique_ptr<ConsoleTerminal> sysopTerminal_;
 };
 
 }  // namespace quorax

@@ -1,5 +1,7 @@
 #include "platform/posix_serial_port.h"
 
+#include <algorithm>
+
 #include "platform/driver_line.h"
 #include "platform/hangup_signals.h"
 #include "platform/line_io.h"
@@ -11,7 +13,7 @@ namespace {
 
 // Received bytes held unread at most; more stay in the kernel, where flow control holds them.
 constexpr std::size_t kReceiveLimit = 4096;
-// How long a send waits for room before it looks at carrier again.
+// How long a send waits for room before it looks at carrier and the stall limit again.
 constexpr std::chrono::milliseconds kSendPatience{250};
 
 }  // namespace
@@ -32,6 +34,7 @@ void PosixSerialPort::Close() {
   received_.clear();
   readAt_ = 0;
   hungUp_ = false;
+  stalled_ = false;
   unreachable_ = false;
 }
 
@@ -41,7 +44,10 @@ void PosixSerialPort::FlushInput() {
   if (line_) DiscardArrived(line_->ReceiveDescriptor());
 }
 
+// Bytes already taken in are served before the line is looked at again, as a UART's receive
+// buffer serves what arrived while carrier was up; only an empty buffer costs system calls.
 bool PosixSerialPort::ByteWaiting() {
+  if (Buffered()) return true;
   if (CarrierLost()) {
     RaiseCarrierLossNotice();
     return false;
@@ -56,24 +62,43 @@ uint8_t PosixSerialPort::ReadByte() {
 }
 
 void PosixSerialPort::SendText(std::string_view text) {
+  auto lastProgress = std::chrono::steady_clock::now();
   while (true) {
     if (LineLost()) {
       RaiseCarrierLossNotice();
       return;
     }
     if (!line_ || text.empty()) return;
-    const auto sent = SendPart(line_->SendDescriptor(), text, kSendPatience);
-    if (sent) {
-      text.remove_prefix(*sent);
-    } else {
-      hungUp_ = true;
-    }
+    SendSome(text, lastProgress);
   }
 }
 
+// Sends what the line takes within the patience, and finds a hang-up or a stalled send.
+void PosixSerialPort::SendSome(std::string_view& text,
+                               std::chrono::steady_clock::time_point& lastProgress) {
+  using std::chrono::ceil;
+  using std::chrono::milliseconds;
+  const auto stalledFor = std::chrono::steady_clock::now() - lastProgress;
+  const milliseconds patience =
+      std::min(kSendPatience, ceil<milliseconds>(sendStallLimit_ - stalledFor));
+  const auto sent = SendPart(line_->SendDescriptor(), text, patience);
+  if (!sent) {
+    hungUp_ = true;
+  } else if (*sent > 0) {
+    text.remove_prefix(*sent);
+    lastProgress = std::chrono::steady_clock::now();
+  } else if (std::chrono::steady_clock::now() - lastProgress >= sendStallLimit_) {
+    stalled_ = true;
+  }
+}
+
+// While bytes wait in the buffer the line is not read: a hang-up on its receiving side could
+// only show after them. Carrier detect, the hang-up signals and a stalled send count always.
 bool PosixSerialPort::CarrierLost() {
-  Receive();
-  CheckSendSide();
+  if (!Buffered()) {
+    Receive();
+    CheckSendSide();
+  }
   return LineLost();
 }
 
@@ -83,18 +108,13 @@ int PosixSerialPort::PollDescriptor() const {
   return line_->ReceiveDescriptor();
 }
 
-std::optional<std::chrono::milliseconds> PosixSerialPort::NextArrival() const {
-  if (!Buffered()) return std::nullopt;
-  return std::chrono::milliseconds{0};
-}
-
-// Takes in what has arrived, which also finds end of file and hang-up on the receiving side.
+// Takes whatever has arrived into the emptied buffer with one read, which also finds end of
+// file and hang-up on the receiving side.
 void PosixSerialPort::Receive() {
   if (!line_ || hungUp_) return;
-  received_.erase(0, readAt_);
+  received_.clear();
   readAt_ = 0;
-  const std::size_t room = kReceiveLimit - received_.size();
-  if (ReceiveArrived(line_->ReceiveDescriptor(), received_, room) == LineState::kHungUp) {
+  if (ReceiveArrived(line_->ReceiveDescriptor(), received_, kReceiveLimit) == LineState::kHungUp) {
     hungUp_ = true;
   }
 }
@@ -108,7 +128,7 @@ void PosixSerialPort::CheckSendSide() {
 
 bool PosixSerialPort::LineLost() const {
   if (!line_) return unreachable_;
-  return hungUp_ || HangupSignalled() || line_->CarrierDropped();
+  return hungUp_ || stalled_ || HangupSignalled() || line_->CarrierDropped();
 }
 
 }  // namespace quorax

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/serial_line.h"
@@ -14,12 +13,19 @@ namespace quorax {
 // driver mode takes the connection the BBS handed over on standard input and output.
 //
 // Carrier is lost when the modem's CD line drops, on end of file, an I/O error or a hang-up,
-// and once SIGHUP or SIGTERM has arrived (see hangup_signals.h). A direct open that finds no
-// usable device leaves no port open but reports carrier lost until Close, so the framework
-// ends the call the way it ends a dropped one.
+// once SIGHUP or SIGTERM has arrived (see hangup_signals.h), and once a send has made no
+// progress for the send stall limit. A direct open that finds no usable device leaves no port
+// open but reports carrier lost until Close, so the framework ends the call the way it ends a
+// dropped one.
 class PosixSerialPort final : public SerialPort {
  public:
-  PosixSerialPort() = default;
+  // A caller who holds XOFF (or a line that holds CTS low) for as long as the door's keyboard
+  // timeout has left the call as surely as one who types nothing; the door must not hold the
+  // node for ever.
+  static constexpr std::chrono::milliseconds kSendStallLimit = std::chrono::seconds(300);
+
+  explicit PosixSerialPort(std::chrono::milliseconds sendStallLimit = kSendStallLimit)
+      : sendStallLimit_(sendStallLimit) {}
   ~PosixSerialPort() override = default;
   PosixSerialPort(const PosixSerialPort&) = delete;
   PosixSerialPort& operator=(const PosixSerialPort&) = delete;
@@ -34,20 +40,22 @@ class PosixSerialPort final : public SerialPort {
   bool CarrierLost() override;
   // The receiving descriptor while the line is up, else -1.
   int PollDescriptor() const override;
-  // Bytes already taken in from the device are waiting now: a wait must not block on the
-  // descriptor for them.
-  std::optional<std::chrono::milliseconds> NextArrival() const override;
+  // Bytes already taken in from the device are waiting now.
+  bool InputHeld() const override { return Buffered(); }
 
  private:
   bool Buffered() const { return readAt_ < received_.size(); }
+  void SendSome(std::string_view& text, std::chrono::steady_clock::time_point& lastProgress);
   void Receive();
   void CheckSendSide();
   bool LineLost() const;
 
+  std::chrono::milliseconds sendStallLimit_;
   std::unique_ptr<SerialLine> line_;
   std::string received_;
   std::size_t readAt_ = 0;
   bool hungUp_ = false;
+  bool stalled_ = false;
   bool unreachable_ = false;
 };
 

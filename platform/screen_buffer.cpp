@@ -46,7 +46,8 @@ void ScreenBuffer::SetWindow(int top, int bottom) {
 }
 
 void ScreenBuffer::PutGlyph(uint8_t character) {
-  if (wrapPending_) {
+  // With line wrap switched off since, the glyph overwrites column 80 as a terminal's does.
+  if (wrapPending_ && lineWrap_) {
     CarriageReturn();
     LineFeed();
   }

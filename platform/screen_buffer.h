@@ -47,12 +47,13 @@ class ScreenBuffer {
 
   bool LineWrap() const { return lineWrap_; }
   void SetLineWrap(bool wrap) { lineWrap_ = wrap; }
-  // True after a glyph filled column 80 with line wrap on: the next glyph starts a new line.
+  // True after a glyph filled column 80 with line wrap on, until the cursor moves: the cursor
+  // stands past the end of the row.
   bool WrapPending() const { return wrapPending_; }
 
   // Writes one glyph at the cursor in the current attribute and advances. A glyph written in
-  // column 80 leaves the cursor there; with line wrap on, the next glyph starts a new line
-  // (so a full last row does not scroll until more text follows).
+  // column 80 leaves the cursor there; while line wrap is on, the next glyph starts a new line
+  // (so a full last row does not scroll until more text follows), else it overwrites column 80.
   void PutGlyph(uint8_t character);
   // Carriage return: column 1.
   void CarriageReturn();

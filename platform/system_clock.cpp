@@ -2,10 +2,10 @@
 
 #include <poll.h>
 
-#include <climits>
-#include <cstdio>
 #include <ctime>
 #include <vector>
+
+#include "platform/hangup_signals.h"
 
 namespace quorax {
 
@@ -16,13 +16,6 @@ using std::chrono::system_clock;
 
 namespace {
 
-std::tm LocalTimeNow() {
-  const std::time_t now = system_clock::to_time_t(system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
-
 std::vector<pollfd> PollList(std::span<const WakeSource* const> sources) {
   std::vector<pollfd> list;
   for (const WakeSource* source : sources) {
@@ -32,37 +25,26 @@ std::vector<pollfd> PollList(std::span<const WakeSource* const> sources) {
   return list;
 }
 
-// The poll(2) timeout that reaches the deadline without returning before it.
-int TimeoutUntil(milliseconds deadline) {
-  const auto remaining = ceil<milliseconds>(deadline - steady_clock::now().time_since_epoch());
-  if (remaining.count() <= 0) return 0;
-  return remaining.count() > INT_MAX ? INT_MAX : static_cast<int>(remaining.count());
+// How long a wait may last to reach the deadline without returning before it.
+milliseconds RemainingUntil(milliseconds deadline) {
+  return ceil<milliseconds>(deadline - steady_clock::now().time_since_epoch());
 }
 
-// True when a source already holds input it read earlier (its arrival is not in the future),
-// which no descriptor would report.
-bool InputAlreadyHeld(std::span<const WakeSource* const> sources, milliseconds now) {
+bool InputHeld(std::span<const WakeSource* const> sources) {
   for (const WakeSource* source : sources) {
-    if (const auto arrival = source->NextArrival(); arrival && *arrival <= now) return true;
+    if (source->InputHeld()) return true;
   }
   return false;
 }
 
 }  // namespace
 
-std::string SystemClock::DateText() const {
-  const std::tm local = LocalTimeNow();
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday,
-                local.tm_year + 1900);
-  return text;
-}
-
-std::string SystemClock::TimeText() const {
-  const std::tm local = LocalTimeNow();
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
-  return text;
+LocalTime SystemClock::Snapshot() const {
+  const std::time_t now = system_clock::to_time_t(system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  return LocalTimeOf({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                      local.tm_min, local.tm_sec});
 }
 
 milliseconds SystemClock::Now() const {
@@ -77,12 +59,12 @@ milliseconds SystemClock::NextWholeSecond() const {
 }
 
 void SystemClock::WaitUntil(milliseconds deadline, std::span<const WakeSource* const> sources) {
-  const int timeout = TimeoutUntil(deadline);
-  if (timeout == 0 || InputAlreadyHeld(sources, Now())) return;
+  const milliseconds remaining = RemainingUntil(deadline);
+  if (remaining.count() <= 0 || InputHeld(sources)) return;
   std::vector<pollfd> list = PollList(sources);
-  // Readiness, the timeout and an interrupting signal all end the wait alike: the caller
-  // re-checks its conditions, so the result needs no inspection.
-  poll(list.data(), list.size(), timeout);
+  // Readiness, the timeout and a hang-up signal all end the wait alike: the caller re-checks
+  // its conditions, so the result needs no inspection.
+  PollOpenToHangup(list, remaining);
 }
 
 }  // namespace quorax

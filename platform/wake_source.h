@@ -10,6 +10,10 @@ namespace quorax {
 class WakeSource {
  public:
   virtual int PollDescriptor() const { return -1; }
+  // True when the source already holds input it took in earlier, which its descriptor no
+  // longer shows: a wait must end at once for it.
+  virtual bool InputHeld() const { return false; }
+  // A scripted source's simulated moment of its next input, which may already have passed.
   virtual std::optional<std::chrono::milliseconds> NextArrival() const { return std::nullopt; }
 
  protected:

@@ -14,9 +14,9 @@ constexpr const char* kErrorLogName = "WICKER.ERR";
 constexpr uint8_t kBannerAttribute = 0xCF;
 constexpr int kBlinkingLightRed = 28;
 
-std::string ErrorLogLine(const Clock& clock, int16_t code, int16_t line) {
+std::string ErrorLogLine(const LocalTime& now, int16_t code, int16_t line) {
   return "Wickerbay: ERROR # " + LogNumber(code) + " in Line" + LogNumber(line) + " ON " +
-         clock.DateText() + " AT " + clock.TimeText() + "\r\n";
+         now.dateText + " AT " + now.timeText + "\r\n";
 }
 
 void ShowFailureScreen(LocalConsole& console, int16_t code) {
@@ -37,7 +37,7 @@ void ReportFrameworkFailure(Door& door, int16_t code, int16_t line) {
   ShowFailureScreen(platform.console, code);
   SleepSeconds(platform, 2);
   // A log that cannot be written does not keep the program from ending.
-  AppendLogRecord(kErrorLogName, ErrorLogLine(platform.clock, code, line));
+  AppendLogRecord(kErrorLogName, ErrorLogLine(platform.clock.Snapshot(), code, line));
   throw DoorEnded{kExitDoorFailed};
 }
 

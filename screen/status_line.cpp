@@ -88,7 +88,7 @@ void PutStatusTopRow(Door& door) {
   Put(door, kTopRow, 75, caller.LogonTime);
 }
 
-void PutStatusBottomRow(Door& door) {
+void PutStatusBottomRow(Door& door, const LocalTime& now) {
   const CallerInfo& caller = door.caller;
   Put(door, kBottomRow, 1, caller.AnsiTerminal == -1 ? "G" : "A");
   Put(door, kBottomRow, 3, "(" + caller.LastCallDate + ")  ");
@@ -99,7 +99,7 @@ void PutStatusBottomRow(Door& door) {
           ":" + std::to_string(caller.Downloads));
   Put(door, kBottomRow, 60, "HOME=Help");
   PutMinutes(door, kBottomRow, door.state.MinutesLeft);
-  Put(door, kBottomRow, 75, door.platform.clock.TimeText().substr(0, 5));
+  Put(door, kBottomRow, 75, now.timeText.substr(0, 5));
 }
 
 void PutHelpRows(Door& door) {
@@ -130,13 +130,15 @@ void EndBars(Door& door) {
   console.LocalLocate(door.state.CursorRow, door.state.CursorCol, 1);
 }
 
+// The clock is read once, so the minutes and the time shown belong to the same moment.
 void DrawStatusLineSteps(Door& door) {
-  UpdateTimeBookkeeping(door);
+  const LocalTime now = door.platform.clock.Snapshot();
+  UpdateTimeBookkeeping(door, now);
   if (door.caller.LocalDisplay != -1) return;
   door.state.HelpLineShown = 0;
   BeginBars(door);
   PutStatusTopRow(door);
-  PutStatusBottomRow(door);
+  PutStatusBottomRow(door, now);
   EndBars(door);
 }
 

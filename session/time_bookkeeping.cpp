@@ -22,9 +22,13 @@ int16_t HeldToRange(int value) {
 }  // namespace
 
 void UpdateTimeBookkeeping(Door& door) {
+  UpdateTimeBookkeeping(door, door.platform.clock.Snapshot());
+}
+
+void UpdateTimeBookkeeping(Door& door, const LocalTime& reading) {
   DoorState& state = door.state;
   CallerInfo& caller = door.caller;
-  int now = MinuteOfDay(door.platform.clock);
+  int now = reading.minuteOfDay;
   if (now < state.DoorStartMinute) now += kMinutesPerDay;
   state.NowMinute = HeldToRange(now);
   state.MinutesUsed = HeldToRange(now - state.DoorStartMinute);

@@ -11,8 +11,7 @@ namespace quorax {
 // is over at once.
 class InstantClock final : public Clock {
  public:
-  std::string DateText() const override { return real_.DateText(); }
-  std::string TimeText() const override { return real_.TimeText(); }
+  LocalTime Snapshot() const override { return real_.Snapshot(); }
   std::chrono::milliseconds Now() const override { return now_; }
   std::chrono::milliseconds NextWholeSecond() const override {
     return now_ + std::chrono::seconds(1);

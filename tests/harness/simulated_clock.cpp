@@ -1,7 +1,6 @@
 #include "tests/harness/simulated_clock.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace quorax::testing {
 
@@ -16,23 +15,15 @@ milliseconds SimulatedClock::TimeSinceStartOfDay() const {
   return startOfDayOffset_ + now_;
 }
 
-std::string SimulatedClock::DateText() const {
-  const auto days = std::chrono::floor<std::chrono::days>(TimeSinceStartOfDay());
+LocalTime SimulatedClock::Snapshot() const {
+  const auto sinceStart = TimeSinceStartOfDay();
+  const auto days = std::chrono::floor<std::chrono::days>(sinceStart);
   const std::chrono::year_month_day date{startDay_ + days};
-  char text[16];
-  std::snprintf(text, sizeof text, "%02u-%02u-%04d", static_cast<unsigned>(date.month()),
-                static_cast<unsigned>(date.day()), static_cast<int>(date.year()));
-  return text;
-}
-
-std::string SimulatedClock::TimeText() const {
-  const auto sinceMidnight =
-      TimeSinceStartOfDay() - std::chrono::floor<std::chrono::days>(TimeSinceStartOfDay());
-  const std::chrono::hh_mm_ss<milliseconds> time{sinceMidnight};
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(time.hours().count()),
-                static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()));
-  return text;
+  const std::chrono::hh_mm_ss<milliseconds> time{sinceStart - days};
+  return LocalTimeOf(
+      {static_cast<int>(date.year()), static_cast<int>(unsigned{date.month()}),
+       static_cast<int>(unsigned{date.day()}), static_cast<int>(time.hours().count()),
+       static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count())});
 }
 
 milliseconds SimulatedClock::NextWholeSecond() const {
@@ -45,6 +36,7 @@ void SimulatedClock::WaitUntil(milliseconds deadline, std::span<const WakeSource
   ++waitCount_;
   milliseconds wake = deadline;
   for (const WakeSource* source : sources) {
+    if (source->InputHeld()) return;
     if (const auto arrival = source->NextArrival()) wake = std::min(wake, *arrival);
   }
   now_ = std::max(now_, wake);

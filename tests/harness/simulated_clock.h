@@ -22,8 +22,7 @@ class SimulatedClock final : public Clock {
  public:
   explicit SimulatedClock(DateTime start = {});
 
-  std::string DateText() const override;
-  std::string TimeText() const override;
+  LocalTime Snapshot() const override;
   std::chrono::milliseconds Now() const override { return now_; }
   std::chrono::milliseconds NextWholeSecond() const override;
   void WaitUntil(std::chrono::milliseconds deadline,

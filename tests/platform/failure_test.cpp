@@ -30,7 +30,7 @@ TEST(FailureCodeFromErrno, MapsSystemErrorsAtOnePlace) {
     int error;
     int16_t code;
   } cases[] = {{ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 70}, {EROFS, 70}, {ENAMETOOLONG, 64},
-               {ENOSPC, 61}, {EBADF, 52},   {EIO, 75},    {EBUSY, 75}};
+               {ENOSPC, 61}, {EBADF, 52},   {EIO, 57},    {EBUSY, 75}};
   for (const auto& c : cases) EXPECT_EQ(FailureCodeFromErrno(c.error), c.code) << c.error;
 }
 

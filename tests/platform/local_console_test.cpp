@@ -278,5 +278,23 @@ TEST_F(LocalConsoleTest, ReadsScriptedKeysWhenTheirMomentHasCome) {
   EXPECT_EQ(console.ReadLocalKey(), "\r");
 }
 
+TEST(LocalConsoleView, IsHeadlessUntilATerminalIsAttachedWhichShowsTheBufferAtOnce) {
+  testing::SimulatedClock clock;
+  testing::ScriptedKeys keys{clock};
+  keys.Press(0ms, "k");
+  LocalConsole console;
+  console.PutText(2, 3, "EARLY", 0x1E);
+  EXPECT_FALSE(console.KeyWaiting());
+  EXPECT_EQ(console.ReadLocalKey(), "");
+
+  console.AttachTerminal(keys);
+  EXPECT_EQ(keys.ShowCount(), 1);
+  EXPECT_EQ(console.Screen().RowText(2).substr(2, 5), "EARLY");
+  EXPECT_EQ(&console.Terminal(), &keys);
+  EXPECT_EQ(console.ReadLocalKey(), "k");
+  console.LocalBell();
+  EXPECT_EQ(keys.BellCount(), 1);
+}
+
 }  // namespace
 }  // namespace quorax

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+#include <string>
+
 #include "tests/harness/test_platform.h"
 
 namespace quorax {
@@ -17,6 +21,14 @@ TEST(SimulatedClock, GivesTheDateAndTimeTexts) {
   EXPECT_EQ(clock.TimeText(), "14:32:05");
   EXPECT_EQ(TimeOfDaySeconds(clock), 14 * 3600 + 32 * 60 + 5);
   EXPECT_EQ(MinuteOfDay(clock), 872);
+}
+
+TEST(SimulatedClock, GivesDateAndTimeOfOneMomentOnEachSideOfMidnight) {
+  testing::SimulatedClock clock(DateTime{1999, 12, 31, 23, 59, 59});
+  clock.Advance(milliseconds(999));
+  EXPECT_EQ(clock.Snapshot(), (LocalTime{"12-31-1999", "23:59:59", 86399, 1439}));
+  clock.Advance(milliseconds(1));
+  EXPECT_EQ(clock.Snapshot(), (LocalTime{"01-01-2000", "00:00:00", 0, 0}));
 }
 
 TEST(SimulatedClock, RollsOverMidnightIntoTheNextDate) {
@@ -65,6 +77,41 @@ TEST(WaitForActivity, WakesForTheCallerTheSysopOrTheNextSecond) {
   EXPECT_EQ(test.console.ReadLocalKey(), "k");
   WaitForActivity(test.platform);
   EXPECT_EQ(test.clock.Now(), milliseconds(2000));
+}
+
+struct HungUpWaitCase {
+  const char* name;
+  void (*wait)(Platform&);
+};
+
+class HungUpWaitTest : public ::testing::TestWithParam<HungUpWaitCase> {};
+
+TEST_P(HungUpWaitTest, ReturnsWithoutWaitingOnceAHangupSignalCame) {
+  TestPlatform test;
+  test.line.Open(1, 0, false);
+  test.line.Arrive(milliseconds(3000), "A");
+  test.dos.hangupSignalled = true;
+  GetParam().wait(test.platform);
+  EXPECT_EQ(test.clock.Now(), milliseconds(0));
+  EXPECT_EQ(test.clock.WaitCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, HungUpWaitTest,
+    ::testing::Values(HungUpWaitCase{"Activity", WaitForActivity},
+                      HungUpWaitCase{"Delay", [](Platform& p) { DelaySeconds(p, 4); }},
+                      HungUpWaitCase{"Sleep", [](Platform& p) { SleepSeconds(p, 4); }}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(SimulatedClock, AWaitEndsAtOnceForInputASourceHolds) {
+  testing::SimulatedClock clock;
+  struct HeldInput final : WakeSource {
+    bool InputHeld() const override { return true; }
+    std::optional<milliseconds> NextArrival() const override { return milliseconds(900); }
+  } held;
+  const std::array<const WakeSource*, 1> sources{&held};
+  clock.WaitUntil(milliseconds(5000), sources);
+  EXPECT_EQ(clock.Now(), milliseconds(0));
 }
 
 TEST(ScriptedLine, CapturesSentBytesAndDropsCarrierOnCue) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -111,6 +112,41 @@ int DoorWhoseListenerLeaves() {
 
 TEST(SerialDriverTest, SendingToAClosedOutputIsCarrierLossNotDeath) {
   EXPECT_EQ(RunInChild(DoorWhoseListenerLeaves), 0);
+}
+
+int DoorWhoseListenerStopsReading() {
+  const BbsPipes bbs = PipesOnStandardInputAndOutput();
+  PosixSerialPort port(std::chrono::milliseconds(100));
+  if (port.Open(1, 0, true) != kDriverAnswered) return 1;
+  // More than the pipe holds: the send stalls once it is full, on a descriptor that blocks.
+  port.SendText(std::string(1 << 20, 'x'));
+  if (!port.CarrierLossNoticed() || !port.CarrierLost()) return 2;
+  const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+  if (flags < 0 || (flags & O_NONBLOCK) != 0) return 3;
+  close(bbs.fromDoor);
+  return 0;
+}
+
+TEST(SerialDriverTest, ASendToAListenerThatStoppedReadingEndsAsACarrierLoss) {
+  EXPECT_EQ(RunInChild(DoorWhoseListenerStopsReading), 0);
+}
+
+int DoorWhoseCallerStopsReading() {
+  PseudoTerminal pty;
+  const int slave = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+  dup2(slave, STDIN_FILENO);
+  dup2(slave, STDOUT_FILENO);
+  close(slave);
+  PosixSerialPort port(std::chrono::milliseconds(100));
+  if (port.Open(1, 0, true) != kDriverAnswered) return 1;
+  // A terminal takes part of a write and would block for the rest: the write must not wait.
+  port.SendText(std::string(1 << 20, 'x'));
+  if (!port.CarrierLossNoticed() || !port.CarrierLost()) return 2;
+  return 0;
+}
+
+TEST(SerialDriverTest, ASendToACallerWhoStoppedReadingEndsAsACarrierLoss) {
+  EXPECT_EQ(RunInChild(DoorWhoseCallerStopsReading), 0);
 }
 
 struct UnusableCase {

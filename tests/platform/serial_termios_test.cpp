@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -140,6 +142,17 @@ class SerialTermiosTest : public ::testing::Test {
     ASSERT_TRUE(WaitReadable(port_.PollDescriptor()));
   }
 
+  // The caller sends XOFF; waits until the line has stopped its output for it.
+  void HoldOutput() {
+    pty_.Type("\x13");
+    for (int tries = 0; tries < 2000; ++tries) {
+      pollfd entry{observer_, POLLOUT, 0};
+      if (poll(&entry, 1, 0) == 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    FAIL() << "XOFF did not stop the output";
+  }
+
   // Waits until `count` typed bytes sit unread in the slave's input queue.
   bool WaitQueued(int count) const {
     for (int tries = 0; tries < 2000; ++tries) {
@@ -265,6 +278,18 @@ TEST_F(SerialTermiosTest, HangUpOfTheOtherSideIsCarrierLoss) {
   EXPECT_TRUE(port_.CarrierLossNoticed());
 }
 
+TEST_F(SerialTermiosTest, BytesTakenInBeforeAHangUpAreReadFirst) {
+  port_.Open(5, 0, false);
+  TypeAndWait("bye");
+  ASSERT_EQ(port_.ReadByte(), 'b');
+  pty_.CloseMaster();
+  std::string rest;
+  while (port_.ByteWaiting()) rest.push_back(static_cast<char>(port_.ReadByte()));
+  EXPECT_EQ(rest, "ye");
+  EXPECT_TRUE(port_.CarrierLost());
+  EXPECT_TRUE(port_.CarrierLossNoticed());
+}
+
 TEST_F(SerialTermiosTest, SendingToAHungUpLineStopsAndRaisesTheNotice) {
   port_.Open(5, 0, false);
   pty_.CloseMaster();
@@ -290,6 +315,65 @@ TEST_F(SerialTermiosTest, HangupSignalIsCarrierLoss) {
   EXPECT_TRUE(port_.CarrierLossNoticed());
   ResetHangupSignalled();
   EXPECT_FALSE(port_.CarrierLost());
+}
+
+TEST_F(SerialTermiosTest, AHangupSignalEndsASendHeldByFlowControl) {
+  InstallHangupSignals();
+  port_.Open(5, 0, false);
+  HoldOutput();
+  const pthread_t door = pthread_self();
+  std::atomic<bool> sent{false};
+  std::thread bbs([&] {
+    while (!sent) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      pthread_kill(door, SIGHUP);
+    }
+  });
+  const auto start = std::chrono::steady_clock::now();
+  port_.SendText(std::string(100000, 'x'));
+  sent = true;
+  bbs.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  EXPECT_TRUE(port_.CarrierLossNoticed());
+  ResetHangupSignalled();
+}
+
+TEST_F(SerialTermiosTest, ASendHeldPastTheStallLimitEndsTheCallAsACarrierLoss) {
+  constexpr std::chrono::milliseconds kLimit{100};
+  PosixSerialPort port(kLimit);
+  port.Open(5, 0, false);
+  HoldOutput();
+  const auto start = std::chrono::steady_clock::now();
+  port.SendText("held");
+  const auto held = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(held, kLimit);
+  EXPECT_LT(held, std::chrono::milliseconds(2000));
+  EXPECT_TRUE(port.CarrierLossNoticed());
+  EXPECT_TRUE(port.CarrierLost());
+  // The call is over: later sends, the farewell among them, stop at once.
+  port.ClearCarrierLossNotice();
+  const auto again = std::chrono::steady_clock::now();
+  port.SendText("more");
+  EXPECT_LT(std::chrono::steady_clock::now() - again, kLimit);
+  EXPECT_TRUE(port.CarrierLossNoticed());
+  pty_.Type("\x11");
+  EXPECT_FALSE(WaitReadable(pty_.Master(), std::chrono::milliseconds(50)));
+  port.Close();
+  EXPECT_FALSE(port.CarrierLost());
+}
+
+TEST_F(SerialTermiosTest, AHoldShorterThanTheStallLimitOnlyDelaysTheSend) {
+  PosixSerialPort port(std::chrono::milliseconds(1000));
+  port.Open(5, 0, false);
+  HoldOutput();
+  std::thread caller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pty_.Type("\x11");  // XON
+  });
+  port.SendText("late");
+  caller.join();
+  EXPECT_FALSE(port.CarrierLossNoticed());
+  EXPECT_EQ(pty_.Receive(4), "late");
 }
 
 TEST_F(SerialTermiosTest, APseudoTerminalHasNoModemLinesToLower) {

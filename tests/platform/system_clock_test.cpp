@@ -9,8 +9,13 @@
 #include <csignal>
 #include <ctime>
 #include <thread>
+#include <type_traits>
 
 #include "platform/hangup_signals.h"
+#include "platform/local_console.h"
+#include "platform/platform.h"
+#include "platform/posix_dos.h"
+#include "platform/posix_serial_port.h"
 
 namespace quorax {
 namespace {
@@ -30,13 +35,13 @@ std::time_t WallSecond() {
   return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
 }
 
-// A text taken between two readings of the time that fell within the same second.
+// A reading taken between two readings of the wall clock that fell within the same second.
 template <typename Read>
-std::pair<std::string, std::time_t> StableReading(Read read) {
+std::pair<std::invoke_result_t<Read>, std::time_t> StableReading(Read read) {
   while (true) {
     const std::time_t before = WallSecond();
-    std::string text = read();
-    if (WallSecond() == before) return {text, before};
+    auto reading = read();
+    if (WallSecond() == before) return {reading, before};
   }
 }
 
@@ -52,6 +57,35 @@ TEST(SystemClockTest, TimeTextIsTwentyFourHourTime) {
   const auto [text, moment] = StableReading([&] { return clock.TimeText(); });
   EXPECT_EQ(text, Formatted("%H:%M:%S", moment));
 }
+
+TEST(SystemClockTest, ASnapshotGivesEveryPartOfOneMoment) {
+  const SystemClock clock;
+  const auto [now, moment] = StableReading([&] { return clock.Snapshot(); });
+  std::tm local{};
+  localtime_r(&moment, &local);
+  EXPECT_EQ(now, (LocalTime{Formatted("%m-%d-%Y", moment), Formatted("%H:%M:%S", moment),
+                            local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec,
+                            static_cast<int16_t>(local.tm_hour * 60 + local.tm_min)}));
+}
+
+struct LocalTimeCase {
+  CivilTime civil;
+  LocalTime reading;
+};
+
+class LocalTimeOfTest : public ::testing::TestWithParam<LocalTimeCase> {};
+
+TEST_P(LocalTimeOfTest, WritesTheTextsAndCountsOfOneMoment) {
+  EXPECT_EQ(LocalTimeOf(GetParam().civil), GetParam().reading);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, LocalTimeOfTest,
+                         ::testing::Values(LocalTimeCase{{2026, 1, 2, 0, 0, 0},
+                                                         {"01-02-2026", "00:00:00", 0, 0}},
+                                           LocalTimeCase{{1996, 3, 1, 14, 32, 5},
+                                                         {"03-01-1996", "14:32:05", 52325, 872}},
+                                           LocalTimeCase{{1999, 12, 31, 23, 59, 59},
+                                                         {"12-31-1999", "23:59:59", 86399, 1439}}));
 
 TEST(SystemClockTest, NextWholeSecondIsWhenTheTimeOfDayTicks) {
   const SystemClock clock;
@@ -136,7 +170,7 @@ TEST_F(SystemClockWaitTest, APassedDeadlineReturnsAtOnce) {
 class HeldInputSource final : public WakeSource {
  public:
   int PollDescriptor() const override { return -1; }
-  std::optional<milliseconds> NextArrival() const override { return milliseconds(0); }
+  bool InputHeld() const override { return true; }
 };
 
 TEST_F(SystemClockWaitTest, InputASourceAlreadyHoldsEndsTheWaitAtOnce) {
@@ -166,6 +200,60 @@ TEST_F(SystemClockWaitTest, AHangupSignalEndsTheWait) {
   EXPECT_TRUE(HangupSignalled());
   ResetHangupSignalled();
 }
+
+TEST_F(SystemClockWaitTest, AHangupSignalThatCameBeforeTheWaitEndsItAtOnce) {
+  InstallHangupSignals();
+  raise(SIGTERM);
+  const auto start = clock_.Now();
+  clock_.WaitUntil(start + milliseconds(2000), {});
+  EXPECT_LT(Elapsed(start), milliseconds(500));
+  // Once handled, the signal keeps ending waits.
+  clock_.WaitUntil(clock_.Now() + milliseconds(2000), {});
+  EXPECT_LT(Elapsed(start), milliseconds(1000));
+  EXPECT_TRUE(HangupSignalled());
+  ResetHangupSignalled();
+}
+
+// The platform the program runs on, without a line or a sysop's view.
+struct RealPlatform {
+  PosixSerialPort line;
+  LocalConsole console;
+  SystemClock clock;
+  PosixDos dos{0, nullptr};
+  Platform platform{line, console, clock, dos};
+};
+
+struct SignalledWaitCase {
+  const char* name;
+  int signal;
+  void (*wait)(Platform&, int);
+};
+
+class SignalledWaitTest : public ::testing::TestWithParam<SignalledWaitCase> {};
+
+TEST_P(SignalledWaitTest, EndsAtOnceAtAHangupSignal) {
+  InstallHangupSignals();
+  RealPlatform real;
+  const pthread_t door = pthread_self();
+  std::atomic<bool> woken{false};
+  std::thread bbs([&] {
+    while (!woken) {
+      std::this_thread::sleep_for(milliseconds(10));
+      pthread_kill(door, GetParam().signal);
+    }
+  });
+  const auto start = real.clock.Now();
+  GetParam().wait(real.platform, 3);
+  woken = true;
+  bbs.join();
+  EXPECT_LT(real.clock.Now() - start, milliseconds(1000));
+  ResetHangupSignalled();
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, SignalledWaitTest,
+                         ::testing::Values(SignalledWaitCase{"Delay", SIGHUP, DelaySeconds},
+                                           SignalledWaitCase{"Sleep", SIGTERM, SleepSeconds}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace quorax
