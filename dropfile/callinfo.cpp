@@ -133,11 +133,11 @@ const std::array<LineRule, kCallInfoLines> kCallInfoRules{{
 
 }  // namespace
 
-void ReadCallInfo(Door& door) {
+void ReadCallInfo(Door& door, const std::string& path) {
   CallerInfo& caller = door.caller;
   caller.DropFileType = static_cast<int16_t>(DropFileKind::kCallInfoBbs);
-  RequireDropFile(door, caller.DropFilePath, kCallInfoLocation);
-  const std::vector<std::string> lines = ReadTextLines(caller.DropFilePath, kCallInfoLines, true);
+  RequireDropFile(door, path, kCallInfoLocation);
+  const std::vector<std::string> lines = ReadTextLines(path, kCallInfoLines, true);
   ReadLineRules(door, kCallInfoRules, lines, 1, kLastFixedLine);
   caller.NodeNumber = 1;
   ReadLineRules(door, kCallInfoRules, lines, kLastFixedLine + 1, kCallInfoLines);

@@ -27,22 +27,20 @@ bool LastCharactersContain(std::string_view text, std::size_t count, std::string
 }
 
 // USERINFO.DAT comes with the DOOR.SYS beside it, which is read first.
-void ReadUserInfoWithDoorSys(Door& door) {
-  const std::string userInfoPath = door.caller.DropFilePath;
-  door.caller.DropFilePath = DoorSysBesideUserInfo(userInfoPath);
-  ReadDoorSys(door);
-  door.caller.DropFilePath = userInfoPath;
-  ReadUserInfo(door);
+void ReadUserInfoWithDoorSys(Door& door, const std::string& path) {
+  ReadDoorSys(door, DoorSysBesideUserInfo(path));
+  ReadUserInfo(door, path);
 }
 
 // GTUSER.BBS carries no port or node: the configuration file gives them, at least 1 each.
-void ReadGtUserWithConfiguration(Door& door, const GtUserConfiguration& gtUser) {
+void ReadGtUserWithConfiguration(Door& door, const std::string& path,
+                                 const GtUserConfiguration& gtUser) {
   CallerInfo& caller = door.caller;
   if (gtUser.comPortLine) caller.ComPort = TextToInt16(*gtUser.comPortLine);
   if (gtUser.nodeLine) caller.NodeNumber = TextToInt16(*gtUser.nodeLine);
   if (caller.ComPort < 1) caller.ComPort = 1;
   if (caller.NodeNumber < 1) caller.NodeNumber = 1;
-  ReadGtUser(door);
+  ReadGtUser(door, path);
 }
 
 void ShowDropFileMissing(Platform& platform) {
@@ -72,25 +70,26 @@ DropFileKind DropFileKindOf(const std::string& dropFilePath) {
 }
 
 void RunDropFileReader(Door& door, DropFileKind kind, const GtUserConfiguration& gtUser) {
+  const std::string path = door.caller.DropFilePath;
   switch (kind) {
     case DropFileKind::kPcboardSys:
-      return ReadPcboardSys(door);
+      return ReadPcboardSys(door, path);
     case DropFileKind::kUsersSys:
-      return ReadUsersSys(door);
+      return ReadUsersSys(door, path);
     case DropFileKind::kDoorSys:
-      return ReadDoorSys(door);
+      return ReadDoorSys(door, path);
     case DropFileKind::kCallInfoBbs:
-      return ReadCallInfo(door);
+      return ReadCallInfo(door, path);
     case DropFileKind::kDorInfoDef:
-      return ReadDorInfo(door);
+      return ReadDorInfo(door, path);
     case DropFileKind::kSfDoorsDat:
-      return ReadSfDoors(door);
+      return ReadSfDoors(door, path);
     case DropFileKind::kUserInfoDat:
-      return ReadUserInfoWithDoorSys(door);
+      return ReadUserInfoWithDoorSys(door, path);
     case DropFileKind::kGtUserBbs:
-      return ReadGtUserWithConfiguration(door, gtUser);
+      return ReadGtUserWithConfiguration(door, path, gtUser);
     case DropFileKind::kTriBbsSys:
-      return ReadTriBbs(door);
+      return ReadTriBbs(door, path);
     case DropFileKind::kUnknown:
       break;
   }

@@ -19,8 +19,8 @@ struct GtUserConfiguration {
   std::optional<std::string> nodeLine;
 };
 
-// Fills CallerInfo from the drop file at CallerInfo::DropFilePath with the reader of its
-// kind. A reader's failure is reported through the framework failure report.
+// Fills CallerInfo from the drop file the configuration named (CallerInfo::DropFilePath) with
+// the reader of its kind. A reader's failure is reported through the framework failure report.
 void ReadDropFile(Door& door, DropFileKind kind, const GtUserConfiguration& gtUser);
 
 // The readers' own step, without the failure report: Failure escapes to the caller.

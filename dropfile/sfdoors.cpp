@@ -112,11 +112,10 @@ void ApplyStatisticsLines(CallerInfo& caller, const std::vector<std::string>& li
 
 }  // namespace
 
-void ReadSfDoors(Door& door) {
+void ReadSfDoors(Door& door, const std::string& path) {
   SetDefaults(door);
-  RequireDropFile(door, door.caller.DropFilePath, kSfDoorsLocation);
-  const std::vector<std::string> lines =
-      ReadTextLines(door.caller.DropFilePath, kSfDoorsLines, true);
+  RequireDropFile(door, path, kSfDoorsLocation);
+  const std::vector<std::string> lines = ReadTextLines(path, kSfDoorsLines, true);
   ApplyCallerLines(door.caller, lines);
   ApplyAccountLines(door.caller, lines);
   ApplyStatisticsLines(door.caller, lines);

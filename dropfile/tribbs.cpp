@@ -80,11 +80,10 @@ void SetDefaults(Door& door) {
 
 }  // namespace
 
-void ReadTriBbs(Door& door) {
+void ReadTriBbs(Door& door, const std::string& path) {
   door.caller.DropFileType = static_cast<int16_t>(DropFileKind::kTriBbsSys);
-  RequireDropFile(door, door.caller.DropFilePath, kTriBbsLocation);
-  const std::vector<std::string> lines =
-      ReadTextLines(door.caller.DropFilePath, kTriBbsLines, false);
+  RequireDropFile(door, path, kTriBbsLocation);
+  const std::vector<std::string> lines = ReadTextLines(path, kTriBbsLines, false);
   ApplyCallerLines(door.caller, lines);
   ApplyConnectionLines(door.caller, lines);
   ApplySysopName(door.state, lines[17]);
