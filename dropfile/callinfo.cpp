@@ -15,7 +15,8 @@ namespace {
 
 constexpr int16_t kCallInfoLocation = 20;
 constexpr std::size_t kCallInfoLines = 36;
-constexpr std::size_t kLastFixedLine = 30;  // lines after it count only when not empty
+// Later versions of the format added lines 31 to 36, which count only when not empty.
+constexpr std::size_t kLastFixedLine = 30;
 
 struct SpeedCode {
   std::string_view code;
@@ -72,11 +73,6 @@ void ReadLocalLine(Door& door, const FieldRef&, const std::string& line) {
 void ReadPortLine(Door& door, const FieldRef&, const std::string& line) {
   door.caller.ComPortText = line;
   ApplyPortText(door.caller, line);
-}
-
-// Later versions of the format added lines 31 to 36; an empty one keeps the field's value.
-void StoreIfPresent(Door& door, const FieldRef& field, const std::string& line) {
-  if (!line.empty()) StoreField(door, field, line);
 }
 
 void ReadModemLine(Door& door, const FieldRef& field, const std::string& line) {

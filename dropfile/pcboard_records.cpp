@@ -103,16 +103,10 @@ void WriteRecordBytes(const std::string& path, int32_t number, const RecordImage
                       bool create) {
   const std::string found = FindPathIgnoringCase(path);
   FileDescriptor file = OpenFileOrThrow(found, O_WRONLY | O_CLOEXEC | (create ? O_CREAT : 0));
-  std::size_t written = 0;
-  while (written < image.size()) {
-    const ssize_t n = ::pwrite(file.get(), image.data() + written, image.size() - written,
-                               RecordOffset(number, image.size()) + static_cast<off_t>(written));
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = ENOSPC;
-    if (n <= 0) ThrowPathFailure(found);
-    written += static_cast<std::size_t>(n);
+  const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+  if (!WriteAll(file.get(), bytes, RecordOffset(number, image.size())) || !file.Close()) {
+    ThrowPathFailure(found);
   }
-  if (!file.Close()) ThrowPathFailure(found);
 }
 
 }  // namespace quorax

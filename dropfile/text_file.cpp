@@ -87,7 +87,7 @@ void WriteTextLines(const std::string& path, const std::vector<std::string>& lin
   if (file.get() < 0) ThrowPathFailure(target);
   const auto discard = [&] { ::unlink(temporary.c_str()); };
   try {
-    if (!WriteAll(file.get(), content) || ::fchmod(file.get(), mode) != 0 ||
+    if (!WriteAll(file.get(), content, 0) || ::fchmod(file.get(), mode) != 0 ||
         ::fsync(file.get()) != 0 || !file.Close()) {
       ThrowPathFailure(target);
     }
