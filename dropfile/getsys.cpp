@@ -1,6 +1,8 @@
 #include "dropfile/getsys.h"
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "dropfile/callinfo.h"
 #include "dropfile/conversions.h"
@@ -13,6 +15,7 @@
 #include "dropfile/userinfo.h"
 #include "dropfile/users_sys.h"
 #include "platform/failure.h"
+#include "platform/files.h"
 #include "screen/failure_boundary.h"
 
 namespace quorax {
@@ -110,6 +113,11 @@ void CompleteCallerInfo(CallerInfo& caller) {
 
 void RequireDropFile(Door& door, const std::string& path, int16_t location) {
   if (!path.empty() && door.platform.dos.FileExists(path)) return;
+  // A directory is there but is no file: the same failure as any other path that is not one.
+  std::error_code error;
+  if (!path.empty() && std::filesystem::is_directory(FindPathIgnoringCase(path), error)) {
+    throw Failure{failure_code::kPathFileAccessError, 0};
+  }
   ShowDropFileMissing(door.platform);
   throw Failure{failure_code::kFileNotFound, location};
 }

@@ -30,9 +30,10 @@ void RunDropFileReader(Door& door, DropFileKind kind, const GtUserConfiguration&
 // FullName, and LocalMode from a BaudRate of exactly "LOCAL".
 void CompleteCallerInfo(CallerInfo& caller);
 
-// Returns when the drop file exists and opens for reading. Otherwise shows "Error reading
-// System File!!" on the local screen, waits 4 seconds (a local key ends the wait) and throws
-// Failure 53 with the reader's location code.
+// Returns when the drop file exists and opens for reading. A directory is Failure 75, as any
+// path that is not a regular file is when it is read. Otherwise shows "Error reading System
+// File!!" on the local screen, waits 4 seconds (a local key ends the wait) and throws Failure
+// 53 with the reader's location code.
 void RequireDropFile(Door& door, const std::string& path, int16_t location);
 
 }  // namespace quorax

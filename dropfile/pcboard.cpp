@@ -40,7 +40,7 @@ std::vector<std::string> ReadAllConfigurationLines(const std::string& path, std:
 // Record 1 of PCBOARD.SYS. A file that ends inside it is malformed: Failure 62, before any of
 // its fields is taken.
 RecordImage ReadPcbSysRecord(const std::string& path) {
-  RecordImage record = ReadRecordBytes(path, 1, kPcbSysRecordLength);
+  RecordImage record = ReadFirstRecord(path, kPcbSysRecordLength);
   if (record.size() < kPcbSysRecordLength) throw Failure{failure_code::kInputPastEnd, 0};
   return record;
 }

@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 
@@ -83,20 +83,15 @@ bool FileIsMissing(const std::string& path) {
 }
 
 RecordImage ReadRecordBytes(const std::string& path, int32_t number, std::size_t length) {
-  const std::string found = FindPathIgnoringCase(path);
-  const FileDescriptor file = OpenFileOrThrow(found, O_RDONLY | O_CLOEXEC);
-  RecordImage bytes(length);
-  std::size_t got = 0;
-  while (got < length) {
-    const ssize_t n = ::pread(file.get(), bytes.data() + got, length - got,
-                              RecordOffset(number, length) + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ThrowPathFailure(found);
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
-  return bytes;
+  const std::string bytes =
+      ReadRegularFileAt(FindPathIgnoringCase(path), RecordOffset(number, length), length);
+  return RecordImage(bytes.begin(), bytes.end());
+}
+
+RecordImage ReadFirstRecord(const std::string& path, std::size_t length) {
+  const std::string bytes = ReadRegularFile(FindPathIgnoringCase(path));
+  return RecordImage(bytes.begin(),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(std::min(length, bytes.size())));
 }
 
 void WriteRecordBytes(const std::string& path, int32_t number, const RecordImage& image,

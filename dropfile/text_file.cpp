@@ -32,18 +32,7 @@ std::string ReplaceFileName(std::string_view path, std::size_t nameLength, std::
 }
 
 std::string ReadFileBytes(const std::string& path) {
-  const std::string found = FindPathIgnoringCase(path);
-  const FileDescriptor file = OpenFileOrThrow(found, O_RDONLY | O_CLOEXEC);
-  std::string bytes;
-  char chunk[4096];
-  for (;;) {
-    const ssize_t n = ::read(file.get(), chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ThrowPathFailure(found);
-    if (n == 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(n));
-  }
-  return bytes;
+  return ReadRegularFile(FindPathIgnoringCase(path));
 }
 
 std::vector<std::string> ReadPresentTextLines(const std::string& path, std::size_t count) {

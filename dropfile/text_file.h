@@ -19,7 +19,9 @@ std::vector<std::string> ReadTextLines(const std::string& path, std::size_t coun
 // The lines the file has, at most `count`, by the same rules and untrimmed.
 std::vector<std::string> ReadPresentTextLines(const std::string& path, std::size_t count);
 
-// The bytes of the whole file; an unreadable file throws the Failure of its system error.
+// The bytes of the whole file, found by a case-insensitive look-up of its name and read as
+// ReadRegularFile reads it: a FIFO, a device, a directory or a file over kMaxReadFileSize is
+// Failure 75, an unreadable file throws the Failure of its system error.
 std::string ReadFileBytes(const std::string& path);
 
 // Replaces the file's content with the lines, each ended by CR LF. The lines go to a

@@ -77,7 +77,7 @@ std::string NulsToBlanks(const RecordImage& record, TextField field) {
 RecordImage ReadCompanionPcbSys(Door& door, const std::string& usersSysPath) {
   const std::string path = PcbSysBeside(usersSysPath);
   if (FileIsMissing(path)) EndOnUnreadablePcbSys(door.platform);
-  RecordImage record = ReadRecordBytes(path, 1, kPcbSysRecordLength);
+  RecordImage record = ReadFirstRecord(path, kPcbSysRecordLength);
   if (record.size() < kPcbSysRecordLength) EndOnUnreadablePcbSys(door.platform);
   return record;
 }
@@ -85,7 +85,7 @@ RecordImage ReadCompanionPcbSys(Door& door, const std::string& usersSysPath) {
 // Record 1 of USERS.SYS as long as its version says; bytes past the end of a short file read
 // as zero.
 RecordImage ReadUsersSysRecord(const std::string& path) {
-  RecordImage record = ReadRecordBytes(path, 1, kAliasRecordLength);
+  RecordImage record = ReadFirstRecord(path, kAliasRecordLength);
   record.resize(kAliasRecordLength, 0);
   record.resize(UsersSysLength(GetInt16(record, users_sys::kVersion)));
   return record;
