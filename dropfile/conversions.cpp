@@ -103,8 +103,9 @@ double TextToNumber(std::string_view text) {
   std::string_view number = text.substr(0, length);
   if (number.front() == '+') number.remove_prefix(1);
   double value = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (error == std::errc::result_out_of_range) return OutOfRangeValue(number);
+  const std::from_chars_result read =
+      std::from_chars(number.data(), number.data() + number.size(), value);
+  if (read.ec == std::errc::result_out_of_range) return OutOfRangeValue(number);
   return value;
 }
 
