@@ -97,7 +97,9 @@ RecordImage ReadFirstRecord(const std::string& path, std::size_t length) {
 void WriteRecordBytes(const std::string& path, int32_t number, const RecordImage& image,
                       bool create) {
   const std::string found = FindPathIgnoringCase(path);
-  FileDescriptor file = OpenFileOrThrow(found, O_WRONLY | O_CLOEXEC | (create ? O_CREAT : 0));
+  // Without blocking: a FIFO put in the file's place is refused, not waited on.
+  FileDescriptor file =
+      OpenFileOrThrow(found, O_WRONLY | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0));
   const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
   if (!WriteAll(file.get(), bytes, RecordOffset(number, image.size())) || !file.Close()) {
     ThrowPathFailure(found);
