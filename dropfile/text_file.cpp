@@ -111,8 +111,8 @@ bool ReplaceThroughTemporary(const std::string& target, std::string_view content
   ThrowPathFailure(target);
 }
 
-// Writes the content over the old file itself: the only way left when the directory takes no
-// temporary file. Owner, group and permissions stay as they are.
+// Writes the content over the old file itself: the way left when no temporary file can take
+// its place. Owner, group and permissions stay as they are.
 void RewriteInPlace(OriginalFile& original, const std::string& target, std::string_view content) {
   FileDescriptor& file = original.file;
   if (!WriteAll(file.get(), content, 0) ||
