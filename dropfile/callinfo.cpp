@@ -15,7 +15,8 @@ namespace {
 
 constexpr int16_t kCallInfoLocation = 20;
 constexpr std::size_t kCallInfoLines = 36;
-constexpr std::size_t kLastFixedLine = 30;  // lines after it count only when not empty
+// Later versions of the format added lines 31 to 36, which count only when not empty.
+constexpr std::size_t kLastFixedLine = 30;
 
 struct SpeedCode {
   std::string_view code;
@@ -74,11 +75,6 @@ void ReadPortLine(Door& door, const FieldRef&, const std::string& line) {
   ApplyPortText(door.caller, line);
 }
 
-// Later versions of the format added lines 31 to 36; an empty one keeps the field's value.
-void StoreIfPresent(Door& door, const FieldRef& field, const std::string& line) {
-  if (!line.empty()) StoreField(door, field, line);
-}
-
 void ReadModemLine(Door& door, const FieldRef& field, const std::string& line) {
   if (line.empty()) return;
   StoreField(door, field, line);
@@ -133,11 +129,11 @@ const std::array<LineRule, kCallInfoLines> kCallInfoRules{{
 
 }  // namespace
 
-void ReadCallInfo(Door& door) {
+void ReadCallInfo(Door& door, const std::string& path) {
   CallerInfo& caller = door.caller;
   caller.DropFileType = static_cast<int16_t>(DropFileKind::kCallInfoBbs);
-  RequireDropFile(door, caller.DropFilePath, kCallInfoLocation);
-  const std::vector<std::string> lines = ReadTextLines(caller.DropFilePath, kCallInfoLines, true);
+  RequireDropFile(door, path, kCallInfoLocation);
+  const std::vector<std::string> lines = ReadTextLines(path, kCallInfoLines, true);
   ReadLineRules(door, kCallInfoRules, lines, 1, kLastFixedLine);
   caller.NodeNumber = 1;
   ReadLineRules(door, kCallInfoRules, lines, kLastFixedLine + 1, kCallInfoLines);

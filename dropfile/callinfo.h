@@ -1,11 +1,13 @@
 #pragma once
 
+#include <string>
+
 #include "session/session.h"
 
 namespace quorax {
 
-// Fills the caller record from the CALLINFO.BBS named by DropFilePath (36 lines).
-void ReadCallInfo(Door& door);
+// Fills the caller record from the CALLINFO.BBS at `path` (36 lines).
+void ReadCallInfo(Door& door, const std::string& path);
 
 // Writes all 36 lines of CALLINFO.BBS back from the current field values.
 void WriteCallinfoBbs(Door& door);

@@ -1,8 +1,10 @@
 #include "dropfile/conversions.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
+#include <system_error>
 
 #include "platform/failure.h"
 
@@ -44,6 +46,37 @@ std::size_t NumberLength(std::string_view text) {
   return at;
 }
 
+// The decimal exponent of a number's first significant digit (1234 gives 3, 0.05 gives -2),
+// held far beyond any double's range so that no count overflows; 0 for a number of zeros.
+long DecimalMagnitude(std::string_view number) {
+  constexpr long kFarBeyond = 100000;
+  const std::size_t exponentAt = number.find_first_of("eE");
+  const std::string_view digits = number.substr(0, exponentAt);
+  const std::size_t point = std::min(digits.find('.'), digits.size());
+  const std::size_t first = digits.find_first_of("123456789");
+  if (first == std::string_view::npos) return 0;
+  long magnitude =
+      first < point ? static_cast<long>(point - first) - 1 : -static_cast<long>(first - point);
+  if (exponentAt != std::string_view::npos) {
+    std::string_view exponent = number.substr(exponentAt + 1);
+    const bool negative = exponent.front() == '-';
+    if (exponent.front() == '-' || exponent.front() == '+') exponent.remove_prefix(1);
+    long value = 0;
+    for (const char digit : exponent) value = std::min(value * 10 + (digit - '0'), kFarBeyond);
+    magnitude += negative ? -value : value;
+  }
+  return std::clamp(magnitude, -kFarBeyond, kFarBeyond);
+}
+
+// A number a double cannot hold: too large gives an infinity of its sign, too small a zero of
+// its sign, as strtod gives them.
+double OutOfRangeValue(std::string_view number) {
+  const bool negative = number.front() == '-';
+  const double magnitude =
+      DecimalMagnitude(number) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  return negative ? -magnitude : magnitude;
+}
+
 template <typename Integer>
 Integer RoundToField(double value) {
   const double rounded = std::nearbyint(value);  // the default mode rounds halves to even
@@ -65,8 +98,15 @@ double TextToNumber(std::string_view text) {
   text.remove_prefix(start);
   const std::size_t length = NumberLength(text);
   if (length == 0) return 0;
-  const std::string number(text.substr(0, length));
-  return std::strtod(number.c_str(), nullptr);
+  // from_chars reads the same in every locale (strtod would follow LC_NUMERIC) but takes no
+  // plus sign.
+  std::string_view number = text.substr(0, length);
+  if (number.front() == '+') number.remove_prefix(1);
+  double value = 0;
+  const std::from_chars_result read =
+      std::from_chars(number.data(), number.data() + number.size(), value);
+  if (read.ec == std::errc::result_out_of_range) return OutOfRangeValue(number);
+  return value;
 }
 
 int16_t RoundToInt16(double value) {

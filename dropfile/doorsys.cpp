@@ -114,11 +114,11 @@ std::size_t WrittenLineCount(const CallerInfo& caller) {
 
 }  // namespace
 
-void ReadDoorSys(Door& door) {
+void ReadDoorSys(Door& door, const std::string& path) {
   CallerInfo& caller = door.caller;
   caller.DropFileType = static_cast<int16_t>(DropFileKind::kDoorSys);
-  RequireDropFile(door, caller.DropFilePath, kDoorSysLocation);
-  const std::vector<std::string> lines = ReadTextLines(caller.DropFilePath, kDoorSysLines, true);
+  RequireDropFile(door, path, kDoorSysLocation);
+  const std::vector<std::string> lines = ReadTextLines(path, kDoorSysLines, true);
   ReadLineRules(door, kDoorSysRules, lines, 1, 2);
   // The port rule comes after the speed line, so that a local port overrides its speed.
   ApplyPortText(caller, caller.ComPortText);

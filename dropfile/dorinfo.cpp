@@ -81,9 +81,9 @@ int16_t NodeFromFileName(const std::string& path) {
 }
 
 // What DORINFOx.DEF does not carry.
-void SetDorInfoDefaults(Door& door) {
+void SetDorInfoDefaults(Door& door, const std::string& path) {
   CallerInfo& caller = door.caller;
-  caller.NodeNumber = NodeFromFileName(caller.DropFilePath);
+  caller.NodeNumber = NodeFromFileName(path);
   caller.LocalDisplay = -1;
   caller.PortRate = caller.BaudRate;
   SetLogonTimeToNow(caller, door.platform.clock);
@@ -93,16 +93,16 @@ void SetDorInfoDefaults(Door& door) {
 
 }  // namespace
 
-void ReadDorInfo(Door& door) {
+void ReadDorInfo(Door& door, const std::string& path) {
   CallerInfo& caller = door.caller;
   caller.DropFileType = static_cast<int16_t>(DropFileKind::kDorInfoDef);
-  RequireDropFile(door, caller.DropFilePath, kDorInfoLocation);
-  const std::vector<std::string> lines = ReadTextLines(caller.DropFilePath, kDorInfoLines, true);
+  RequireDropFile(door, path, kDorInfoLocation);
+  const std::vector<std::string> lines = ReadTextLines(path, kDorInfoLines, true);
   ReadLineRules(door, kDorInfoRules, lines, 1, kSpeedLine);
   ApplyDorInfoPort(caller);
   ReadLineRules(door, kDorInfoRules, lines, kSpeedLine + 1, kDorInfoLines);
   caller.FullName = caller.FirstName + " " + caller.LastName;
-  SetDorInfoDefaults(door);
+  SetDorInfoDefaults(door, path);
 }
 
 void WriteDorinfoDef(Door& door) {

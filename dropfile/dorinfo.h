@@ -1,12 +1,14 @@
 #pragma once
 
+#include <string>
+
 #include "session/session.h"
 
 namespace quorax {
 
-// Fills the caller record from the DORINFOx.DEF named by DropFilePath (13 lines); the node
-// number is the x of the file's name.
-void ReadDorInfo(Door& door);
+// Fills the caller record from the DORINFOx.DEF at `path` (13 lines); the node number is the
+// x of the file's name.
+void ReadDorInfo(Door& door, const std::string& path);
 
 // Writes DORINFOx.DEF back from the current field values: 13 lines, or 12 when the file had
 // no FOSSIL line.

@@ -1,6 +1,8 @@
 #include "dropfile/getsys.h"
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "dropfile/callinfo.h"
 #include "dropfile/conversions.h"
@@ -13,6 +15,7 @@
 #include "dropfile/userinfo.h"
 #include "dropfile/users_sys.h"
 #include "platform/failure.h"
+#include "platform/files.h"
 #include "screen/failure_boundary.h"
 
 namespace quorax {
@@ -27,22 +30,20 @@ bool LastCharactersContain(std::string_view text, std::size_t count, std::string
 }
 
 // USERINFO.DAT comes with the DOOR.SYS beside it, which is read first.
-void ReadUserInfoWithDoorSys(Door& door) {
-  const std::string userInfoPath = door.caller.DropFilePath;
-  door.caller.DropFilePath = DoorSysBesideUserInfo(userInfoPath);
-  ReadDoorSys(door);
-  door.caller.DropFilePath = userInfoPath;
-  ReadUserInfo(door);
+void ReadUserInfoWithDoorSys(Door& door, const std::string& path) {
+  ReadDoorSys(door, DoorSysBesideUserInfo(path));
+  ReadUserInfo(door, path);
 }
 
 // GTUSER.BBS carries no port or node: the configuration file gives them, at least 1 each.
-void ReadGtUserWithConfiguration(Door& door, const GtUserConfiguration& gtUser) {
+void ReadGtUserWithConfiguration(Door& door, const std::string& path,
+                                 const GtUserConfiguration& gtUser) {
   CallerInfo& caller = door.caller;
   if (gtUser.comPortLine) caller.ComPort = TextToInt16(*gtUser.comPortLine);
   if (gtUser.nodeLine) caller.NodeNumber = TextToInt16(*gtUser.nodeLine);
   if (caller.ComPort < 1) caller.ComPort = 1;
   if (caller.NodeNumber < 1) caller.NodeNumber = 1;
-  ReadGtUser(door);
+  ReadGtUser(door, path);
 }
 
 void ShowDropFileMissing(Platform& platform) {
@@ -72,25 +73,26 @@ DropFileKind DropFileKindOf(const std::string& dropFilePath) {
 }
 
 void RunDropFileReader(Door& door, DropFileKind kind, const GtUserConfiguration& gtUser) {
+  const std::string path = door.caller.DropFilePath;
   switch (kind) {
     case DropFileKind::kPcboardSys:
-      return ReadPcboardSys(door);
+      return ReadPcboardSys(door, path);
     case DropFileKind::kUsersSys:
-      return ReadUsersSys(door);
+      return ReadUsersSys(door, path);
     case DropFileKind::kDoorSys:
-      return ReadDoorSys(door);
+      return ReadDoorSys(door, path);
     case DropFileKind::kCallInfoBbs:
-      return ReadCallInfo(door);
+      return ReadCallInfo(door, path);
     case DropFileKind::kDorInfoDef:
-      return ReadDorInfo(door);
+      return ReadDorInfo(door, path);
     case DropFileKind::kSfDoorsDat:
-      return ReadSfDoors(door);
+      return ReadSfDoors(door, path);
     case DropFileKind::kUserInfoDat:
-      return ReadUserInfoWithDoorSys(door);
+      return ReadUserInfoWithDoorSys(door, path);
     case DropFileKind::kGtUserBbs:
-      return ReadGtUserWithConfiguration(door, gtUser);
+      return ReadGtUserWithConfiguration(door, path, gtUser);
     case DropFileKind::kTriBbsSys:
-      return ReadTriBbs(door);
+      return ReadTriBbs(door, path);
     case DropFileKind::kUnknown:
       break;
   }
@@ -111,6 +113,11 @@ void CompleteCallerInfo(CallerInfo& caller) {
 
 void RequireDropFile(Door& door, const std::string& path, int16_t location) {
   if (!path.empty() && door.platform.dos.FileExists(path)) return;
+  // A directory is there but is no file: the same failure as any other path that is not one.
+  std::error_code error;
+  if (!path.empty() && std::filesystem::is_directory(FindPathIgnoringCase(path), error)) {
+    throw Failure{failure_code::kPathFileAccessError, 0};
+  }
   ShowDropFileMissing(door.platform);
   throw Failure{failure_code::kFileNotFound, location};
 }

@@ -19,8 +19,8 @@ struct GtUserConfiguration {
   std::optional<std::string> nodeLine;
 };
 
-// Fills CallerInfo from the drop file at CallerInfo::DropFilePath with the reader of its
-// kind. A reader's failure is reported through the framework failure report.
+// Fills CallerInfo from the drop file the configuration named (CallerInfo::DropFilePath) with
+// the reader of its kind. A reader's failure is reported through the framework failure report.
 void ReadDropFile(Door& door, DropFileKind kind, const GtUserConfiguration& gtUser);
 
 // The readers' own step, without the failure report: Failure escapes to the caller.
@@ -30,9 +30,10 @@ void RunDropFileReader(Door& door, DropFileKind kind, const GtUserConfiguration&
 // FullName, and LocalMode from a BaudRate of exactly "LOCAL".
 void CompleteCallerInfo(CallerInfo& caller);
 
-// Returns when the drop file exists and opens for reading. Otherwise shows "Error reading
-// System File!!" on the local screen, waits 4 seconds (a local key ends the wait) and throws
-// Failure 53 with the reader's location code.
+// Returns when the drop file exists and opens for reading. A directory is Failure 75, as any
+// path that is not a regular file is when it is read. Otherwise shows "Error reading System
+// File!!" on the local screen, waits 4 seconds (a local key ends the wait) and throws Failure
+// 53 with the reader's location code.
 void RequireDropFile(Door& door, const std::string& path, int16_t location);
 
 }  // namespace quorax

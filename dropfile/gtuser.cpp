@@ -93,11 +93,11 @@ int32_t GtUserSecurityLevel(char first) {
   return 63;
 }
 
-void ReadGtUser(Door& door) {
+void ReadGtUser(Door& door, const std::string& path) {
   CallerInfo& caller = door.caller;
   caller.DropFileType = static_cast<int16_t>(DropFileKind::kGtUserBbs);
-  RequireDropFile(door, caller.DropFilePath, kGtUserLocation);
-  const std::string line = ReadTheLine(caller.DropFilePath);
+  RequireDropFile(door, path, kGtUserLocation);
+  const std::string line = ReadTheLine(path);
   if (line.empty()) throw Failure{failure_code::kIllegalFunctionCall, 0};
   caller.SecurityLevel = GtUserSecurityLevel(line.front());
   const GtUserFields field = SplitFields(line);

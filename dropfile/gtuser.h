@@ -1,17 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "session/session.h"
 
 namespace quorax {
 
-// Reads GTUSER.BBS, the one-line drop file of GT Power, from DropFilePath into CallerInfo and
+// Reads GTUSER.BBS, the one-line drop file of GT Power, from `path` into CallerInfo and
 // works out the caller's time left from the logon time. ComPort and NodeNumber come from the
 // configuration and are left alone. Failures: a missing file shows the drop-file screen and
 // throws 53 at location 45; a file without a line throws 62; a line too short to take apart
 // throws 5. Nothing is written back at exit.
-void ReadGtUser(Door& door);
+void ReadGtUser(Door& door, const std::string& path);
 
 // The security level of GTUSER.BBS's first character: "a" to "z" give 26 to 1, "A" to "Z"
 // 52 to 27, "0" to "9" 62 to 53, anything else 63.

@@ -19,29 +19,46 @@ const Value& Field(const CallerInfo& caller, const FieldRef& field) {
   return caller.*std::get<Value CallerInfo::*>(field);
 }
 
+// The field a member pointer names, in the record it belongs to.
+template <typename Value>
+Value& Member(Door& door, Value CallerInfo::*member) {
+  return door.caller.*member;
+}
+template <typename Value>
+Value& Member(Door& door, Value DoorState::*member) {
+  return door.state.*member;
+}
+template <typename Value>
+const Value& Member(const Door& door, Value CallerInfo::*member) {
+  return door.caller.*member;
+}
+template <typename Value>
+const Value& Member(const Door& door, Value DoorState::*member) {
+  return door.state.*member;
+}
+
 }  // namespace
 
 void StoreField(Door& door, const FieldRef& field, const std::string& line) {
-  CallerInfo& caller = door.caller;
   std::visit(
       [&](auto member) {
-        using Value = std::remove_reference_t<decltype(caller.*member)>;
+        auto& value = Member(door, member);
+        using Value = std::remove_reference_t<decltype(value)>;
         if constexpr (std::is_same_v<Value, std::string>) {
-          caller.*member = line;
+          value = line;
         } else if constexpr (std::is_same_v<Value, int16_t>) {
-          caller.*member = TextToInt16(line);
+          value = TextToInt16(line);
         } else {
-          caller.*member = TextToInt32(line);
+          value = TextToInt32(line);
         }
       },
       field);
 }
 
 std::string FieldText(const Door& door, const FieldRef& field) {
-  const CallerInfo& caller = door.caller;
   return std::visit(
       [&](auto member) -> std::string {
-        const auto& value = caller.*member;
+        const auto& value = Member(door, member);
         if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, std::string>) {
           return value;
         } else {
@@ -81,6 +98,14 @@ void ReadYesOne(Door& door, const FieldRef& field, const std::string& line) {
 
 std::string WriteYesOne(const Door& door, const FieldRef& field) {
   return Field<int16_t>(door.caller, field) == 1 ? "Y" : "N";
+}
+
+void StoreIfPresent(Door& door, const FieldRef& field, const std::string& line) {
+  if (!line.empty()) StoreField(door, field, line);
+}
+
+void StoreTrimmed(Door& door, const FieldRef& field, const std::string& line) {
+  StoreField(door, field, Trim(line));
 }
 
 void ReadLineWithLogonTime(Door& door, const FieldRef& field, const std::string& line) {

@@ -11,9 +11,10 @@
 
 namespace quorax {
 
-// The caller-record field that one line of a text drop file holds.
-using FieldRef =
-    std::variant<std::string CallerInfo::*, int16_t CallerInfo::*, int32_t CallerInfo::*>;
+// The field that one line of a text drop file holds: one of the caller record, or a name of
+// the framework state (TRIBBS.SYS names the sysop).
+using FieldRef = std::variant<std::string CallerInfo::*, int16_t CallerInfo::*,
+                              int32_t CallerInfo::*, std::string DoorState::*>;
 
 using LineReader = void (*)(Door& door, const FieldRef& field, const std::string& line);
 using LineWriter = std::string (*)(const Door& door, const FieldRef& field);
@@ -45,6 +46,12 @@ std::string WriteYesFlag(const Door& door, const FieldRef& field);
 // ErrorCorrecting as these formats store it: 1 for "Y", else 0; written back as "Y" or "N".
 void ReadYesOne(Door& door, const FieldRef& field, const std::string& line);
 std::string WriteYesOne(const Door& door, const FieldRef& field);
+
+// A line of a later version of a format: an empty one keeps the field's value.
+void StoreIfPresent(Door& door, const FieldRef& field, const std::string& line);
+
+// A text field stored without blanks at either end, in a format whose lines are not trimmed.
+void StoreTrimmed(Door& door, const FieldRef& field, const std::string& line);
 
 // A line that begins with the logon time: stored as it is, and its first five characters,
 // trimmed, give LogonTime and LogonMinute.

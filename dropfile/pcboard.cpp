@@ -20,14 +20,13 @@ constexpr std::size_t kUsersPathLine = 29;
 constexpr std::size_t kCallerLogPathLine = 30;
 constexpr std::size_t kSysopLevelLine = 78;
 
-std::string PcbDatPath(const Door& door) {
+std::string PcbDatPath(const Door& door, const std::string& dropFilePath) {
   std::string fromEnvironment = door.platform.dos.EnvironmentValue("PCBDAT");
   if (!fromEnvironment.empty()) return fromEnvironment;
-  const CallerInfo& caller = door.caller;
-  if (static_cast<DropFileKind>(caller.DropFileType) == DropFileKind::kPcboardSys) {
-    return ReplaceFileName(Trim(caller.DropFilePath), 3, "DAT");
+  if (static_cast<DropFileKind>(door.caller.DropFileType) == DropFileKind::kPcboardSys) {
+    return ReplaceFileName(Trim(dropFilePath), 3, "DAT");
   }
-  return ReplaceFileName(caller.DropFilePath, 9, "PCBOARD.DAT");
+  return ReplaceFileName(dropFilePath, 9, "PCBOARD.DAT");
 }
 
 // The first `count` lines of the file as they stand; a file that ends before line `count`
@@ -41,15 +40,16 @@ std::vector<std::string> ReadAllConfigurationLines(const std::string& path, std:
 // Record 1 of PCBOARD.SYS. A file that ends inside it is malformed: Failure 62, before any of
 // its fields is taken.
 RecordImage ReadPcbSysRecord(const std::string& path) {
-  RecordImage record = ReadRecordBytes(path, 1, kPcbSysRecordLength);
+  RecordImage record = ReadFirstRecord(path, kPcbSysRecordLength);
   if (record.size() < kPcbSysRecordLength) throw Failure{failure_code::kInputPastEnd, 0};
   return record;
 }
 
 }  // namespace
 
-void ReadPcbDat(Door& door) {
-  const std::vector<std::string> lines = ReadAllConfigurationLines(PcbDatPath(door), kPcbDatLines);
+void ReadPcbDat(Door& door, const std::string& dropFilePath) {
+  const std::vector<std::string> lines =
+      ReadAllConfigurationLines(PcbDatPath(door, dropFilePath), kPcbDatLines);
   CallerInfo& caller = door.caller;
   caller.UsersPath = lines[kUsersPathLine - 1];
   caller.CallerLogPath = lines[kCallerLogPathLine - 1];
@@ -58,14 +58,14 @@ void ReadPcbDat(Door& door) {
   }
 }
 
-void ReadPcboardSys(Door& door) {
+void ReadPcboardSys(Door& door, const std::string& path) {
   CallerInfo& caller = door.caller;
   caller.DropFileType = static_cast<int16_t>(DropFileKind::kPcboardSys);
-  RequireDropFile(door, caller.DropFilePath, kPcboardSysLocation);
-  caller.PcbSysRecord = ReadPcbSysRecord(caller.DropFilePath);
+  RequireDropFile(door, path, kPcboardSysLocation);
+  caller.PcbSysRecord = ReadPcbSysRecord(path);
   TakeConnectSpeeds(caller, caller.PcbSysRecord);
   TakePcbSysFields(caller, caller.PcbSysRecord, PcboardFormat::kPcboardSys);
-  ReadPcbDat(door);
+  ReadPcbDat(door, path);
   ReadUserRecord(caller);
   TakeUserRecordFields(caller);
 }

@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 
@@ -83,36 +83,27 @@ bool FileIsMissing(const std::string& path) {
 }
 
 RecordImage ReadRecordBytes(const std::string& path, int32_t number, std::size_t length) {
-  const std::string found = FindPathIgnoringCase(path);
-  const FileDescriptor file = OpenFileOrThrow(found, O_RDONLY | O_CLOEXEC);
-  RecordImage bytes(length);
-  std::size_t got = 0;
-  while (got < length) {
-    const ssize_t n = ::pread(file.get(), bytes.data() + got, length - got,
-                              RecordOffset(number, length) + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ThrowPathFailure(found);
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
-  return bytes;
+  const std::string bytes =
+      ReadRegularFileAt(FindPathIgnoringCase(path), RecordOffset(number, length), length);
+  return RecordImage(bytes.begin(), bytes.end());
+}
+
+RecordImage ReadFirstRecord(const std::string& path, std::size_t length) {
+  const std::string bytes = ReadRegularFile(FindPathIgnoringCase(path));
+  return RecordImage(bytes.begin(),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(std::min(length, bytes.size())));
 }
 
 void WriteRecordBytes(const std::string& path, int32_t number, const RecordImage& image,
                       bool create) {
   const std::string found = FindPathIgnoringCase(path);
-  FileDescriptor file = OpenFileOrThrow(found, O_WRONLY | O_CLOEXEC | (create ? O_CREAT : 0));
-  std::size_t written = 0;
-  while (written < image.size()) {
-    const ssize_t n = ::pwrite(file.get(), image.data() + written, image.size() - written,
-                               RecordOffset(number, image.size()) + static_cast<off_t>(written));
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = ENOSPC;
-    if (n <= 0) ThrowPathFailure(found);
-    written += static_cast<std::size_t>(n);
+  // Without blocking: a FIFO put in the file's place is refused, not waited on.
+  FileDescriptor file =
+      OpenFileOrThrow(found, O_WRONLY | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0));
+  const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+  if (!WriteAll(file.get(), bytes, RecordOffset(number, image.size())) || !file.Close()) {
+    ThrowPathFailure(found);
   }
-  if (!file.Close()) ThrowPathFailure(found);
 }
 
 }  // namespace quorax

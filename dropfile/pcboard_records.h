@@ -33,10 +33,15 @@ void PutInt32(RecordImage& image, std::size_t offset, int32_t value);
 // True when nothing answers to the path (after the case-insensitive look-up of its name).
 bool FileIsMissing(const std::string& path);
 
-// The bytes of record `number` (the first is 1, `number` at least 1) of a file of
-// `length`-byte records, opened read-only: fewer than `length` when the file ends inside the
-// record, none past its end. An unreadable file throws the Failure of its system error.
+// The bytes of record `number` (the first is 1, `number` at least 1) of a regular file of
+// `length`-byte records, however large: fewer than `length` when the file ends inside the
+// record, none past its end. An unreadable file throws the Failure of its system error; one
+// that is not a regular file is Failure 75.
 RecordImage ReadRecordBytes(const std::string& path, int32_t number, std::size_t length);
+
+// Record 1 of a drop file, read as every drop file is: the whole regular file, at most
+// kMaxReadFileSize bytes (Failure 75 otherwise), of which the first `length` bytes are taken.
+RecordImage ReadFirstRecord(const std::string& path, std::size_t length);
 
 // Writes the image as record `number` (the first is 1) of the file, in place: the rest of the
 // file stays as it is. Only `create` lets a missing file be made. A failure throws the Failure

@@ -1,5 +1,6 @@
 #include "dropfile/sfdoors.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "dropfile/conversions.h"
 #include "dropfile/getsys.h"
+#include "dropfile/line_rules.h"
 #include "dropfile/text_file.h"
 
 namespace quorax {
@@ -51,6 +53,86 @@ bool IsTrueText(const std::string& text) {
   return UpperCase(text) == "TRUE";
 }
 
+// A speed whose number is 0 (an empty line too) is a call at the console; it goes back as 0.
+void ReadSpeedLine(Door& door, const FieldRef&, const std::string& line) {
+  door.caller.BaudRate = TextToNumber(line) == 0 ? std::string("LOCAL") : line;
+}
+
+std::string WriteSpeedLine(const Door& door, const FieldRef&) {
+  return door.caller.BaudRate == "LOCAL" ? std::string("0") : door.caller.BaudRate;
+}
+
+// "TRUE" in any case is an ANSI terminal with colour; other text changes neither.
+void ReadAnsiLine(Door& door, const FieldRef&, const std::string& line) {
+  door.caller.SfDoorsLine10 = line;
+  if (IsTrueText(line)) {
+    door.caller.AnsiTerminal = -1;
+    door.caller.AnsiColor = -1;
+  }
+}
+
+// Seconds after midnight at logon; LogonTime is rebuilt from them, LogonMinute keeps the
+// reader's current time.
+void ReadLogonSeconds(Door& door, const FieldRef&, const std::string& line) {
+  door.caller.LogonSeconds = TextToInt32(line);
+  door.caller.LogonTime = HoursMinutesText(door.caller.LogonSeconds);
+}
+
+void ReadMinutesLine(Door& door, const FieldRef&, const std::string& line) {
+  door.caller.SfDoorsLine16 = MinutesLineToSeconds(line);
+}
+
+std::string WriteMinutesLine(const Door& door, const FieldRef&) {
+  return SecondsToMinutesLine(door.caller.SfDoorsLine16);
+}
+
+// "TRUE" in any case is an error-correcting connection; other text leaves the flag.
+void ReadErrorCorrectingLine(Door& door, const FieldRef&, const std::string& line) {
+  if (IsTrueText(line)) door.caller.ErrorCorrecting = 1;
+}
+
+std::string WriteErrorCorrectingLine(const Door& door, const FieldRef&) {
+  return door.caller.ErrorCorrecting == 1 ? "TRUE" : "FALSE";
+}
+
+using C = CallerInfo;
+
+const std::array<LineRule, kSfDoorsLines> kSfDoorsRules{{
+    {&C::UserRecord},                                                          // 1
+    {&C::FullName},                                                            // 2
+    {&C::Password},                                                            // 3
+    {&C::FirstName},                                                           // 4
+    {&C::BaudRate, ReadSpeedLine, WriteSpeedLine},                             // 5
+    {&C::ComPort},                                                             // 6
+    {&C::TimeLeft, StoreField, WriteMinutesLeft},                              // 7
+    {&C::SfDoorsLine8},                                                        // 8
+    {&C::SfDoorsLine9},                                                        // 9
+    {&C::SfDoorsLine10, ReadAnsiLine},                                         // 10
+    {&C::SecurityLevel},                                                       // 11
+    {&C::Uploads},                                                             // 12
+    {&C::Downloads},                                                           // 13
+    {&C::TimeAllowed},                                                         // 14
+    {&C::LogonSeconds, ReadLogonSeconds},                                      // 15
+    {&C::SfDoorsLine16, ReadMinutesLine, WriteMinutesLine},                    // 16
+    {&C::SfDoorsLine17},                                                       // 17
+    {&C::SfDoorsLine18},                                                       // 18
+    {&C::SfDoorsLine19},                                                       // 19
+    {&C::SfDoorsLine20},                                                       // 20
+    {&C::ErrorCorrecting, ReadErrorCorrectingLine, WriteErrorCorrectingLine},  // 21
+    {&C::SfDoorsLine22},                                                       // 22
+    {&C::SfDoorsLine23},                                                       // 23
+    {&C::NodeNumber},                                                          // 24
+    {&C::SfDoorsLine25},                                                       // 25
+    {&C::FilesToday},                                                          // 26
+    {&C::DailyDownloadMaxK},                                                   // 27
+    {&C::DailyDownloadK},                                                      // 28
+    {&C::UploadK},                                                             // 29
+    {&C::DownloadK},                                                           // 30
+    {&C::HomePhone},                                                           // 31
+    {&C::City},                                                                // 32
+    {&C::FossilText, StoreIfPresent},                                          // 33
+}};
+
 void SetDefaults(Door& door) {
   CallerInfo& caller = door.caller;
   caller.DropFileType = static_cast<int16_t>(DropFileKind::kSfDoorsDat);
@@ -60,106 +142,19 @@ void SetDefaults(Door& door) {
   caller.TimesOn = 1;
 }
 
-// Lines 1 to 10: who the caller is, the connection and the terminal.
-void ApplyCallerLines(CallerInfo& caller, const std::vector<std::string>& line) {
-  caller.UserRecord = TextToInt16(line[0]);
-  caller.FullName = line[1];
-  caller.Password = line[2];
-  caller.FirstName = line[3];
-  caller.BaudRate = TextToNumber(line[4]) == 0 ? std::string("LOCAL") : line[4];
-  caller.ComPort = TextToInt16(line[5]);
-  caller.TimeLeft = TextToInt16(line[6]);
-  caller.SfDoorsLine8 = TextToInt32(line[7]);
-  caller.SfDoorsLine9 = line[8];
-  caller.SfDoorsLine10 = line[9];
-  if (IsTrueText(line[9])) {
-    caller.AnsiTerminal = -1;
-    caller.AnsiColor = -1;
-  }
-}
-
-// Lines 11 to 23: account, logon time and the lines carried for the write-back.
-void ApplyAccountLines(CallerInfo& caller, const std::vector<std::string>& line) {
-  caller.SecurityLevel = TextToInt32(line[10]);
-  caller.Uploads = TextToInt32(line[11]);
-  caller.Downloads = TextToInt32(line[12]);
-  caller.TimeAllowed = TextToInt16(line[13]);
-  caller.LogonSeconds = TextToInt32(line[14]);
-  caller.LogonTime = HoursMinutesText(caller.LogonSeconds);
-  caller.SfDoorsLine16 = MinutesLineToSeconds(line[15]);
-  caller.SfDoorsLine17 = line[16];
-  caller.SfDoorsLine18 = line[17];
-  caller.SfDoorsLine19 = line[18];
-  caller.SfDoorsLine20 = line[19];
-  if (IsTrueText(line[20])) caller.ErrorCorrecting = 1;
-  caller.SfDoorsLine22 = line[21];
-  caller.SfDoorsLine23 = line[22];
-}
-
-// Lines 24 to 33: node, transfer statistics, telephone, city and the FOSSIL line.
-void ApplyStatisticsLines(CallerInfo& caller, const std::vector<std::string>& line) {
-  caller.NodeNumber = TextToInt16(line[23]);
-  caller.SfDoorsLine25 = TextToInt32(line[24]);
-  caller.FilesToday = TextToInt32(line[25]);
-  caller.DailyDownloadMaxK = TextToInt32(line[26]);
-  caller.DailyDownloadK = TextToInt32(line[27]);
-  caller.UploadK = TextToInt32(line[28]);
-  caller.DownloadK = TextToInt32(line[29]);
-  caller.HomePhone = line[30];
-  caller.City = line[31];
-  if (!line[32].empty()) caller.FossilText = line[32];
-}
-
 }  // namespace
 
-void ReadSfDoors(Door& door) {
+void ReadSfDoors(Door& door, const std::string& path) {
   SetDefaults(door);
-  RequireDropFile(door, door.caller.DropFilePath, kSfDoorsLocation);
-  const std::vector<std::string> lines =
-      ReadTextLines(door.caller.DropFilePath, kSfDoorsLines, true);
-  ApplyCallerLines(door.caller, lines);
-  ApplyAccountLines(door.caller, lines);
-  ApplyStatisticsLines(door.caller, lines);
+  RequireDropFile(door, path, kSfDoorsLocation);
+  const std::vector<std::string> lines = ReadTextLines(path, kSfDoorsLines, true);
+  ReadLineRules(door, kSfDoorsRules, lines, 1, kSfDoorsLines);
 }
 
 void WriteSfdoorsDat(Door& door) {
-  const CallerInfo& caller = door.caller;
-  std::vector<std::string> lines = {
-      NumberText(caller.UserRecord),
-      caller.FullName,
-      caller.Password,
-      caller.FirstName,
-      caller.BaudRate == "LOCAL" ? std::string("0") : caller.BaudRate,
-      NumberText(caller.ComPort),
-      NumberText(door.state.MinutesLeft),
-      NumberText(caller.SfDoorsLine8),
-      caller.SfDoorsLine9,
-      caller.SfDoorsLine10,
-      NumberText(caller.SecurityLevel),
-      NumberText(caller.Uploads),
-      NumberText(caller.Downloads),
-      NumberText(caller.TimeAllowed),
-      NumberText(caller.LogonSeconds),
-      SecondsToMinutesLine(caller.SfDoorsLine16),
-      caller.SfDoorsLine17,
-      caller.SfDoorsLine18,
-      caller.SfDoorsLine19,
-      caller.SfDoorsLine20,
-      caller.ErrorCorrecting == 1 ? "TRUE" : "FALSE",
-      caller.SfDoorsLine22,
-      caller.SfDoorsLine23,
-      NumberText(caller.NodeNumber),
-      NumberText(caller.SfDoorsLine25),
-      NumberText(caller.FilesToday),
-      NumberText(caller.DailyDownloadMaxK),
-      NumberText(caller.DailyDownloadK),
-      NumberText(caller.UploadK),
-      NumberText(caller.DownloadK),
-      caller.HomePhone,
-      caller.City,
-  };
-  if (!caller.FossilText.empty()) lines.push_back(caller.FossilText);
-  WriteTextLines(caller.DropFilePath, lines);
+  std::vector<std::string> lines = WriteLineRules(door, kSfDoorsRules);
+  if (door.caller.FossilText.empty()) lines.pop_back();
+  WriteTextLines(door.caller.DropFilePath, lines);
 }
 
 }  // namespace quorax

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <string>
+
 #include "session/session.h"
 
 namespace quorax {
 
-// Reads SFDOORS.DAT, the 33-line drop file of Spitfire, from DropFilePath into CallerInfo.
-// A missing file shows the drop-file screen and throws Failure 53 at location 120.
-void ReadSfDoors(Door& door);
+// Reads SFDOORS.DAT, the 33-line drop file of Spitfire, from `path` into CallerInfo. A missing
+// file shows the drop-file screen and throws Failure 53 at location 120.
+void ReadSfDoors(Door& door, const std::string& path);
 
 // Writes SFDOORS.DAT back from the current field values: the minutes left, the speed and the
 // error-correcting flag as the BBS expects them, every other line as the reader kept it.

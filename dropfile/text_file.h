@@ -19,13 +19,17 @@ std::vector<std::string> ReadTextLines(const std::string& path, std::size_t coun
 // The lines the file has, at most `count`, by the same rules and untrimmed.
 std::vector<std::string> ReadPresentTextLines(const std::string& path, std::size_t count);
 
-// The bytes of the whole file; an unreadable file throws the Failure of its system error.
+// The bytes of the whole file, found by a case-insensitive look-up of its name and read as
+// ReadRegularFile reads it: a FIFO, a device, a directory or a file over kMaxReadFileSize is
+// Failure 75, an unreadable file throws the Failure of its system error.
 std::string ReadFileBytes(const std::string& path);
 
 // Replaces the file's content with the lines, each ended by CR LF. The lines go to a
 // temporary file beside it, which is flushed and renamed over the old one (over the target of
-// a symbolic link), keeping its permission bits: a failure halfway leaves the old file whole.
-// A failure throws the Failure of its system error.
+// a symbolic link), keeping its permission bits, owner and group: a failure halfway leaves the
+// old file whole. A file the door may not write is Failure 70 and stays as it is; one in a
+// directory that takes no temporary file (or whose owner the door may not give) is written in
+// place. A failure throws the Failure of its system error.
 void WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
 
 }  // namespace quorax

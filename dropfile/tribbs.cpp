@@ -1,11 +1,13 @@
 #include "dropfile/tribbs.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "dropfile/conversions.h"
 #include "dropfile/getsys.h"
+#include "dropfile/line_rules.h"
 #include "dropfile/text_file.h"
 
 namespace quorax {
@@ -18,57 +20,62 @@ constexpr std::size_t kTriBbsLines = 18;
 // TRIBBS.SYS writes a local call's speeds as "0".
 constexpr const char* kLocalSpeed = "0";
 
-std::string SpeedLine(const std::string& rate) {
+std::string WriteSpeedLine(const Door& door, const FieldRef& field) {
+  const std::string rate = FieldText(door, field);
   return rate == "LOCAL" ? std::string(kLocalSpeed) : rate;
-}
-
-std::string YesNo(bool yes) {
-  return yes ? "Y" : "N";
 }
 
 // Line 2 is the full name as written, trailing blanks included; its first word, when it has
 // more than one, is the first name.
-void ApplyName(CallerInfo& caller, const std::string& line) {
-  caller.FullName = line;
+void ReadNameLine(Door& door, const FieldRef&, const std::string& line) {
+  door.caller.FullName = line;
   if (const std::size_t blank = line.find(' '); blank != std::string::npos) {
-    caller.FirstName = line.substr(0, blank);
+    door.caller.FirstName = line.substr(0, blank);
   }
 }
 
-// Lines 1 to 10: who the caller is and what the BBS allows them. The lines keep their blanks;
-// only the flag lines are trimmed.
-void ApplyCallerLines(CallerInfo& caller, const std::vector<std::string>& line) {
-  caller.UserRecord = TextToInt16(line[0]);
-  ApplyName(caller, line[1]);
-  caller.Password = line[2];
-  caller.SecurityLevel = TextToInt32(line[3]);
-  caller.ExpertMode = Trim(line[4]);
-  caller.AnsiTerminal = YesFlag(line[5], "Y");
-  caller.TimeLeft = TextToInt16(line[6]);
-  caller.HomePhone = line[7];
-  caller.City = line[8];
-  caller.BirthDate = line[9];
+// Only an exact "0" is a local speed; a port speed of "0" is the connect speed.
+void ReadConnectSpeedLine(Door& door, const FieldRef&, const std::string& line) {
+  door.caller.BaudRate = line == kLocalSpeed ? std::string("LOCAL") : line;
 }
 
-// Lines 11 to 17: node, port, speeds and the BBS. Only an exact "0" is a local speed.
-void ApplyConnectionLines(CallerInfo& caller, const std::vector<std::string>& line) {
-  caller.NodeNumber = TextToInt16(line[10]);
-  caller.ComPort = TextToInt16(line[11]);
-  caller.BaudRate = line[12] == kLocalSpeed ? std::string("LOCAL") : line[12];
-  caller.PortRate = line[13] == kLocalSpeed ? caller.BaudRate : line[13];
-  caller.TriBbsLine15 = line[14];
-  caller.ErrorCorrecting = YesFlag(line[15], "Y");
-  caller.DropBbsName = line[16];
+void ReadPortSpeedLine(Door& door, const FieldRef&, const std::string& line) {
+  door.caller.PortRate = line == kLocalSpeed ? door.caller.BaudRate : line;
 }
 
 // Line 18 names the sysop; a name of one word leaves the configured first and last names.
-void ApplySysopName(DoorState& state, const std::string& line) {
+void ReadSysopLine(Door& door, const FieldRef&, const std::string& line) {
+  DoorState& state = door.state;
   state.SysopName = Trim(line);
   if (const std::size_t blank = state.SysopName.find(' '); blank != std::string::npos) {
     state.SysopFirstName = state.SysopName.substr(0, blank);
     state.SysopLastName = state.SysopName.substr(blank + 1);
   }
 }
+
+using C = CallerInfo;
+
+// The lines keep their blanks; only the flag lines and the expert-mode line are trimmed.
+const std::array<LineRule, kTriBbsLines> kTriBbsRules{{
+    {&C::UserRecord},                                      // 1
+    {&C::FullName, ReadNameLine},                          // 2
+    {&C::Password},                                        // 3
+    {&C::SecurityLevel},                                   // 4
+    {&C::ExpertMode, StoreTrimmed},                        // 5
+    {&C::AnsiTerminal, ReadYesFlag, WriteYesFlag},         // 6
+    {&C::TimeLeft, StoreField, WriteMinutesLeft},          // 7
+    {&C::HomePhone},                                       // 8
+    {&C::City},                                            // 9
+    {&C::BirthDate},                                       // 10
+    {&C::NodeNumber},                                      // 11
+    {&C::ComPort},                                         // 12
+    {&C::BaudRate, ReadConnectSpeedLine, WriteSpeedLine},  // 13
+    {&C::PortRate, ReadPortSpeedLine, WriteSpeedLine},     // 14
+    {&C::TriBbsLine15},                                    // 15
+    {&C::ErrorCorrecting, ReadYesFlag, WriteYesFlag},      // 16
+    {&C::DropBbsName},                                     // 17
+    {&DoorState::SysopName, ReadSysopLine},                // 18
+}};
 
 void SetDefaults(Door& door) {
   CallerInfo& caller = door.caller;
@@ -80,40 +87,16 @@ void SetDefaults(Door& door) {
 
 }  // namespace
 
-void ReadTriBbs(Door& door) {
+void ReadTriBbs(Door& door, const std::string& path) {
   door.caller.DropFileType = static_cast<int16_t>(DropFileKind::kTriBbsSys);
-  RequireDropFile(door, door.caller.DropFilePath, kTriBbsLocation);
-  const std::vector<std::string> lines =
-      ReadTextLines(door.caller.DropFilePath, kTriBbsLines, false);
-  ApplyCallerLines(door.caller, lines);
-  ApplyConnectionLines(door.caller, lines);
-  ApplySysopName(door.state, lines[17]);
+  RequireDropFile(door, path, kTriBbsLocation);
+  const std::vector<std::string> lines = ReadTextLines(path, kTriBbsLines, false);
+  ReadLineRules(door, kTriBbsRules, lines, 1, kTriBbsLines);
   SetDefaults(door);
 }
 
 void WriteTribbsSys(Door& door) {
-  const CallerInfo& caller = door.caller;
-  const std::vector<std::string> lines = {
-      NumberText(caller.UserRecord),
-      caller.FullName,
-      caller.Password,
-      NumberText(caller.SecurityLevel),
-      caller.ExpertMode,
-      YesNo(caller.AnsiTerminal == -1),
-      NumberText(door.state.MinutesLeft),
-      caller.HomePhone,
-      caller.City,
-      caller.BirthDate,
-      NumberText(caller.NodeNumber),
-      NumberText(caller.ComPort),
-      SpeedLine(caller.BaudRate),
-      SpeedLine(caller.PortRate),
-      caller.TriBbsLine15,
-      YesNo(caller.ErrorCorrecting == -1),
-      caller.DropBbsName,
-      door.state.SysopName,
-  };
-  WriteTextLines(caller.DropFilePath, lines);
+  WriteTextLines(door.caller.DropFilePath, WriteLineRules(door, kTriBbsRules));
 }
 
 }  // namespace quorax

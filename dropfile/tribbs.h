@@ -1,13 +1,15 @@
 #pragma once
 
+#include <string>
+
 #include "session/session.h"
 
 namespace quorax {
 
-// Reads TRIBBS.SYS, the 18-line drop file of TriBBS, from DropFilePath into CallerInfo; its
-// last line replaces the sysop's name in DoorState. A missing file shows the drop-file screen
-// and throws Failure 53 at location 73.
-void ReadTriBbs(Door& door);
+// Reads TRIBBS.SYS, the 18-line drop file of TriBBS, from `path` into CallerInfo; its last
+// line replaces the sysop's name in DoorState. A missing file shows the drop-file screen and
+// throws Failure 53 at location 73.
+void ReadTriBbs(Door& door, const std::string& path);
 
 // Writes TRIBBS.SYS back from the current field values: the minutes left, the terminal and
 // error-correcting flags, the speeds ("0" for a local call) and the sysop's name.

@@ -44,11 +44,10 @@ std::string DoorSysBesideUserInfo(const std::string& userInfoPath) {
   return ReplaceFileName(userInfoPath, kUserInfoNameLength, "DOOR.SYS");
 }
 
-void ReadUserInfo(Door& door) {
-  CallerInfo& caller = door.caller;
-  caller.DropFileType = static_cast<int16_t>(DropFileKind::kUserInfoDat);
-  RequireDropFile(door, caller.DropFilePath, kUserInfoLocation);
-  const std::vector<std::string> lines = ReadTextLines(caller.DropFilePath, kUserInfoLines, true);
+void ReadUserInfo(Door& door, const std::string& path) {
+  door.caller.DropFileType = static_cast<int16_t>(DropFileKind::kUserInfoDat);
+  RequireDropFile(door, path, kUserInfoLocation);
+  const std::vector<std::string> lines = ReadTextLines(path, kUserInfoLines, true);
   ReadLineRules(door, kUserInfoRules, lines, 1, kUserInfoLines);
 }
 

@@ -10,9 +10,9 @@ namespace quorax {
 // read first; USERINFO.DAT then replaces part of what it gave.
 std::string DoorSysBesideUserInfo(const std::string& userInfoPath);
 
-// Fills the caller record from the USERINFO.DAT named by DropFilePath (19 lines), over what
-// the DOOR.SYS beside it gave.
-void ReadUserInfo(Door& door);
+// Fills the caller record from the USERINFO.DAT at `path` (19 lines), over what the DOOR.SYS
+// beside it gave.
+void ReadUserInfo(Door& door, const std::string& path);
 
 // Writes USERINFO.DAT back from the current field values; the DOOR.SYS beside it is left as
 // the BBS wrote it.

@@ -52,8 +52,8 @@ constexpr std::size_t kAliasFlag = 258;
 constexpr TextField kAlias{259, 26};
 }  // namespace users_sys
 
-std::string PcbSysPath(const CallerInfo& caller) {
-  return ReplaceFileName(caller.DropFilePath, kUsersSysNameLength, "PCBOARD.SYS");
+std::string PcbSysBeside(const std::string& usersSysPath) {
+  return ReplaceFileName(usersSysPath, kUsersSysNameLength, "PCBOARD.SYS");
 }
 
 std::size_t UsersSysLength(int16_t version) {
@@ -74,10 +74,10 @@ std::string NulsToBlanks(const RecordImage& record, TextField field) {
   throw DoorEnded{kExitDoorFailed};
 }
 
-RecordImage ReadCompanionPcbSys(Door& door) {
-  const std::string path = PcbSysPath(door.caller);
+RecordImage ReadCompanionPcbSys(Door& door, const std::string& usersSysPath) {
+  const std::string path = PcbSysBeside(usersSysPath);
   if (FileIsMissing(path)) EndOnUnreadablePcbSys(door.platform);
-  RecordImage record = ReadRecordBytes(path, 1, kPcbSysRecordLength);
+  RecordImage record = ReadFirstRecord(path, kPcbSysRecordLength);
   if (record.size() < kPcbSysRecordLength) EndOnUnreadablePcbSys(door.platform);
   return record;
 }
@@ -85,7 +85,7 @@ RecordImage ReadCompanionPcbSys(Door& door) {
 // Record 1 of USERS.SYS as long as its version says; bytes past the end of a short file read
 // as zero.
 RecordImage ReadUsersSysRecord(const std::string& path) {
-  RecordImage record = ReadRecordBytes(path, 1, kAliasRecordLength);
+  RecordImage record = ReadFirstRecord(path, kAliasRecordLength);
   record.resize(kAliasRecordLength, 0);
   record.resize(UsersSysLength(GetInt16(record, users_sys::kVersion)));
   return record;
@@ -174,16 +174,16 @@ RecordImage PatchedUsersSysRecord(const Door& door) {
 
 }  // namespace
 
-void ReadUsersSys(Door& door) {
+void ReadUsersSys(Door& door, const std::string& path) {
   CallerInfo& caller = door.caller;
   caller.DropFileType = static_cast<int16_t>(DropFileKind::kUsersSys);
-  caller.PcbSysRecord = ReadCompanionPcbSys(door);
+  caller.PcbSysRecord = ReadCompanionPcbSys(door, path);
   TakeConnectSpeeds(caller, caller.PcbSysRecord);
   TakePcbSysFields(caller, caller.PcbSysRecord, PcboardFormat::kUsersSys);
-  ReadPcbDat(door);
+  ReadPcbDat(door, path);
   ReadUserRecord(caller);
   TakeUserRecordDates(caller);
-  caller.UsersSysRecord = ReadUsersSysRecord(caller.DropFilePath);
+  caller.UsersSysRecord = ReadUsersSysRecord(path);
   caller.UsersSysVersion = GetInt16(caller.UsersSysRecord, users_sys::kVersion);
   TakeUsersSysFields(caller, caller.UsersSysRecord);
 }
@@ -194,7 +194,7 @@ void WriteUsersSys(Door& door) {
   const RecordImage pcbSys = PatchedPcbSysRecord(door, PcboardFormat::kUsersSys);
   const RecordImage usersSys = PatchedUsersSysRecord(door);
   WriteUserRecord(caller, userRecord);
-  WritePcbSysRecord(PcbSysPath(caller), pcbSys);
+  WritePcbSysRecord(PcbSysBeside(caller.DropFilePath), pcbSys);
   if (!usersSys.empty()) WriteRecordBytes(caller.DropFilePath, 1, usersSys, true);
 }
 

@@ -1,17 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "session/session.h"
 
 namespace quorax {
 
-// Reader for a USERS.SYS drop file (DropFileType 2): first the PCBOARD.SYS beside it, then
+// Reader for the USERS.SYS drop file at `path` (DropFileType 2): first the PCBOARD.SYS beside
+// it, then
 // PCBOARD.DAT, the caller's users-file record and USERS.SYS itself (258 bytes, 285 from
 // version 1500 on, with the alias). A PCBOARD.SYS that is missing or shorter than its record
 // shows "Error reading PCBOARD.SYS" and ends the program; other failures throw Failure.
-void ReadUsersSys(Door& door);
+void ReadUsersSys(Door& door, const std::string& path);
 
 // Write-back of a USERS.SYS call: the users-file record, the PCBOARD.SYS beside USERS.SYS,
 // then USERS.SYS. Every image is prepared before the first write, so a value that does not

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   session.directory.Write("PCBOARD.DAT", quorax::testing::PcbDat("USERS", "-1"));
   session.directory.Write("USERS", input.substr(split));
   try {
-    quorax::ReadPcboardSys(door);
+    quorax::ReadPcboardSys(door, door.caller.DropFilePath);
     door.state.MinutesLeft = door.caller.TimeLeft;
     quorax::WritePcboardSys(door);
   } catch (const quorax::Failure&) {

@@ -13,7 +13,8 @@
 
 namespace quorax::fuzz {
 
-using DropFileStep = void (*)(Door& door);
+using DropFileReader = void (*)(Door& door, const std::string& path);
+using DropFileWriter = void (*)(Door& door);
 
 // A temporary directory for the drop files that leaves the working directory where it was,
 // where libFuzzer keeps its corpus and crash files. It lies in memory where the system has a
@@ -60,10 +61,10 @@ DropFileRun RunOnDropFile(const testing::TempDir& directory, const std::string& 
 // file is what the reader left, so it comes back into the same record. False when the reader
 // refused the file (or the write failed).
 inline bool ReadAndWriteBack(const testing::TempDir& directory, const std::string& name,
-                             const std::string& bytes, DropFileStep read, DropFileStep write,
+                             const std::string& bytes, DropFileReader read, DropFileWriter write,
                              std::string& written) {
   const auto readAndWrite = [&](Door& door) {
-    read(door);
+    read(door, door.caller.DropFilePath);
     door.state.MinutesLeft = door.caller.TimeLeft;
     write(door);
   };
@@ -95,7 +96,7 @@ struct WriteBackSettling {
 // wrote is read again without failure and, once settled, written back the same (apart from
 // the unstable line).
 inline int FuzzTextDropFile(const uint8_t* data, std::size_t size, const std::string& name,
-                            DropFileStep read, DropFileStep write,
+                            DropFileReader read, DropFileWriter write,
                             WriteBackSettling settling = {}) {
   static const DropFileDirectory directory;
   const std::string input(reinterpret_cast<const char*>(data), size);

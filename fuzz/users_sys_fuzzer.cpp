@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   session.directory.Write("PCBOARD.DAT", quorax::testing::PcbDat("USERS"));
   session.directory.Write("USERS", quorax::testing::TypicalUsersFile());
   try {
-    quorax::ReadUsersSys(door);
+    quorax::ReadUsersSys(door, door.caller.DropFilePath);
     door.state.MinutesLeft = door.caller.TimeLeft;
     quorax::WriteUsersSys(door);
   } catch (const quorax::Failure&) {

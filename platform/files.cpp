@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,22 @@ bool Exists(const std::string& path) {
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && LowerCase(a) == LowerCase(b);
+}
+
+// Reads `length` bytes from `offset` on, going on after partial and interrupted reads; fewer
+// only where the file ends. A read error throws the Failure of its system error.
+std::size_t ReadFully(int descriptor, char* into, std::size_t length, off_t offset,
+                      const std::string& path) {
+  std::size_t got = 0;
+  while (got < length) {
+    const ssize_t n =
+        ::pread(descriptor, into + got, length - got, offset + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ThrowPathFailure(path);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
 }
 
 struct DirectoryCloser {
@@ -77,13 +94,15 @@ bool FileDescriptor::Close() {
   return descriptor < 0 || ::close(descriptor) == 0;
 }
 
-bool WriteAll(int descriptor, std::string_view bytes) {
+bool WriteAll(int descriptor, std::string_view bytes, std::optional<off_t> offset) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(descriptor, bytes.data(), bytes.size());
+    const ssize_t n = offset ? ::pwrite(descriptor, bytes.data(), bytes.size(), *offset)
+                             : ::write(descriptor, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) errno = ENOSPC;
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (offset) *offset += n;
   }
   return true;
 }
@@ -93,6 +112,41 @@ FileDescriptor OpenFileOrThrow(const std::string& path, int flags) {
   FileDescriptor file(::open(path.c_str(), flags, 0666));
   if (file.get() < 0) ThrowPathFailure(path);
   return file;
+}
+
+FileDescriptor OpenRegularFile(const std::string& path) {
+  FileDescriptor file = OpenFileOrThrow(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) ThrowPathFailure(path);
+  if (!S_ISREG(info.st_mode)) throw Failure{failure_code::kPathFileAccessError, 0};
+  return file;
+}
+
+std::string ReadRegularFile(const std::string& path) {
+  const FileDescriptor file = OpenRegularFile(path);
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) ThrowPathFailure(path);
+  const auto size = static_cast<std::size_t>(info.st_size);
+  if (size > kMaxReadFileSize) throw Failure{failure_code::kPathFileAccessError, 0};
+  // One byte more than the size shows a file that grew since; it may grow up to the limit.
+  std::string bytes(size + 1, '\0');
+  std::size_t got = 0;
+  for (;;) {
+    got += ReadFully(file.get(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(got),
+                     path);
+    if (got < bytes.size()) break;
+    if (got > kMaxReadFileSize) throw Failure{failure_code::kPathFileAccessError, 0};
+    bytes.resize(std::min(bytes.size() * 2, kMaxReadFileSize + 1));
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+std::string ReadRegularFileAt(const std::string& path, off_t offset, std::size_t length) {
+  const FileDescriptor file = OpenRegularFile(path);
+  std::string bytes(length, '\0');
+  bytes.resize(ReadFully(file.get(), bytes.data(), length, offset, path));
+  return bytes;
 }
 
 }  // namespace quorax

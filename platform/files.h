@@ -1,6 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,12 +46,31 @@ class FileDescriptor {
   int descriptor_;
 };
 
-// Writes all of `bytes`, going on after partial and interrupted writes. False on a failure,
-// with errno telling which; a write that takes no bytes counts as a full disk (ENOSPC).
-bool WriteAll(int descriptor, std::string_view bytes);
+// Writes all of `bytes` from `offset` on (pwrite), or at the file position when no offset is
+// given, going on after partial and interrupted writes. False on a failure, with errno telling
+// which; a write that takes no bytes counts as a full disk (ENOSPC).
+bool WriteAll(int descriptor, std::string_view bytes, std::optional<off_t> offset = std::nullopt);
 
 // Opens the file (open(2) flags; new files get mode 0666 less the umask) or throws the
 // Failure of the system error; an empty name or one holding a NUL byte is never opened.
 FileDescriptor OpenFileOrThrow(const std::string& path, int flags);
+
+// The largest file read whole: far above any drop file or configuration file, so that a file
+// that never ends cannot grow the door's memory without bound.
+inline constexpr std::size_t kMaxReadFileSize = std::size_t{1} << 20;
+
+// Opens `path` for reading without blocking (a FIFO without a writer would hold the open for
+// ever) and checks that it is a regular file: a FIFO, a device or a directory is Failure 75
+// ("Path/File access error"). A file that cannot be opened throws the Failure of its system
+// error.
+FileDescriptor OpenRegularFile(const std::string& path);
+
+// The bytes of the regular file at `path`, opened as OpenRegularFile does; a file larger than
+// kMaxReadFileSize is Failure 75.
+std::string ReadRegularFile(const std::string& path);
+
+// At most `length` bytes of the regular file at `path` from `offset` on, fewer where the file
+// ends: one record of a file that may be large.
+std::string ReadRegularFileAt(const std::string& path, off_t offset, std::size_t length);
 
 }  // namespace quorax

@@ -91,12 +91,16 @@ std::string InColour(const Door& door, int16_t fg, int16_t bg, bool blink, std::
   return result;
 }
 
+// After a removal the same position is tested again: it now holds what followed the group,
+// which may be the next group.
 void StripCodePrefixes(std::string& text, int16_t start) {
-  const std::size_t end = text.size();
-  for (std::size_t at = start > 1 ? static_cast<std::size_t>(start - 1) : 0; at < end; ++at) {
-    if (at >= text.size()) break;
-    const std::size_t group = PrefixGroupAt(text, at);
-    if (group > 0) text.erase(at, group);
+  std::size_t at = start > 1 ? static_cast<std::size_t>(start - 1) : 0;
+  while (at < text.size()) {
+    if (const std::size_t group = PrefixGroupAt(text, at); group > 0) {
+      text.erase(at, group);
+    } else {
+      ++at;
+    }
   }
 }
 

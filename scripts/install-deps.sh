@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, when any is missing.
+# Installs the Debian packages the build needs, when any is missing, and the locale the tests
+# use to check that numbers read the same in every locale.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev clang libclang-rt-dev)
+sudo_cmd=()
+[[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev clang libclang-rt-dev
+          locales)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${missing[@]}"
+fi
+
+# A locale with a decimal comma; without it the tests that need it are skipped.
+test_locale=de_DE.UTF-8
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  echo "Generating the $test_locale locale"
+  # Listed in /etc/locale.gen, so that a later locale-gen keeps it.
+  { "${sudo_cmd[@]}" sed -i "s/^# *\($test_locale UTF-8\)\$/\1/" /etc/locale.gen &&
+    { grep -qx "$test_locale UTF-8" /etc/locale.gen ||
+      echo "$test_locale UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null; } &&
+    "${sudo_cmd[@]}" locale-gen; } ||
+    echo "No $test_locale locale: the tests that need it will be skipped"
 fi

@@ -1,11 +1,13 @@
 #include "tools/dropinfo_command.h"
 
-#include <algorithm>
+#include <new>
 #include <optional>
 
 #include "dropfile/getsys.h"
 #include "dropfile/putsys.h"
+#include "platform/clock.h"
 #include "platform/failure.h"
+#include "session/time_bookkeeping.h"
 #include "tools/record_fields.h"
 
 namespace quorax {
@@ -55,22 +57,24 @@ bool ApplyAssignments(Door& door, const std::vector<std::string>& assignments,
   return true;
 }
 
-bool AssignsField(const std::vector<std::string>& assignments, std::string_view name) {
-  return std::any_of(assignments.begin(), assignments.end(), [&](const std::string& assignment) {
-    return assignment.substr(0, assignment.find('=')) == name;
-  });
+// The door writes back the minutes as its last status update computed them, from the time of
+// day now: the minutes left after the sysop's adjustment and the minutes since logon, each
+// held to its field's range. A field given on the command line keeps the value given, so the
+// assignments are made again over the computed values.
+void CompleteTimeBookkeeping(Door& door, const std::vector<std::string>& assignments,
+                             std::ostream& errors) {
+  UpdateTimeBookkeeping(door);
+  ApplyAssignments(door, assignments, errors);
 }
 
-// The door writes back the minutes left as its last status update computed them; for a call
-// that used no minutes that is the time left less the sysop's adjustment.
-void CompleteTimeBookkeeping(Door& door, const std::vector<std::string>& assignments) {
-  if (AssignsField(assignments, "MinutesLeft")) return;
-  const int minutesLeft = door.caller.TimeLeft - door.state.TimeAdjust;
-  door.state.MinutesLeft = static_cast<int16_t>(std::max(minutesLeft, 0));
+int ReportFailure(std::ostream& out, const Failure& failure) {
+  out << "Failure=" << failure.code << " Location=" << failure.line << "\n";
+  return kExitDoorFailed;
 }
 
 int Run(const DropInfoRequest& request, Door& door, std::ostream& out, std::ostream& errors) {
   door.caller.DropFilePath = request.path;
+  door.state.DoorStartMinute = MinuteOfDay(door.platform.clock);
   RunDropFileReader(door, DropFileKindOf(request.path), request.gtUser);
   CompleteCallerInfo(door.caller);
   if (!request.rewrite) {
@@ -78,7 +82,7 @@ int Run(const DropInfoRequest& request, Door& door, std::ostream& out, std::ostr
     return kExitDoorDone;
   }
   if (!ApplyAssignments(door, request.assignments, errors)) return kUsageError;
-  CompleteTimeBookkeeping(door, request.assignments);
+  CompleteTimeBookkeeping(door, request.assignments, errors);
   RunDropFileWriter(door);
   return kExitDoorDone;
 }
@@ -95,8 +99,9 @@ int RunDropInfo(const std::vector<std::string>& arguments, Door& door, std::ostr
   try {
     return Run(*request, door, out, errors);
   } catch (const Failure& failure) {
-    out << "Failure=" << failure.code << " Location=" << failure.line << "\n";
-    return kExitDoorFailed;
+    return ReportFailure(out, failure);
+  } catch (const std::bad_alloc&) {
+    return ReportFailure(out, Failure{failure_code::kOutOfMemory, 0});
   }
 }
 

@@ -22,7 +22,7 @@ struct CallInfoSession : DropFileSession {
   explicit CallInfoSession(const std::vector<std::string>& lines)
       : DropFileSession("CALLINFO.BBS", CrLfText(lines)) {}
   CallInfoSession& Read() {
-    ReadCallInfo(door);
+    ReadCallInfo(door, door.caller.DropFilePath);
     return *this;
   }
   void WriteUnchanged() {
@@ -195,7 +195,7 @@ TEST(ReadCallInfo, LinesAfterTheThirtySixthAndLineFeedEndsAreHandled) {
   for (const std::string& line : RemoteLines()) bytes += line + "\n";
   bytes += "EXTRA\n";
   DropFileSession session("CALLINFO.BBS", bytes);
-  ReadCallInfo(session.door);
+  ReadCallInfo(session.door, session.door.caller.DropFilePath);
   EXPECT_EQ(session.door.caller.CallInfoLine36, "1");
   EXPECT_EQ(session.door.caller.NodeNumber, 3);
   WriteCallinfoBbs(session.door);
@@ -205,7 +205,8 @@ TEST(ReadCallInfo, LinesAfterTheThirtySixthAndLineFeedEndsAreHandled) {
 TEST(ReadCallInfo, MissingFileFailsWithItsLocation) {
   TestSession session;
   session.door.caller.DropFilePath = session.directory.Path() / "CALLINFO.BBS";
-  const Failure failure = FailureOf([&] { ReadCallInfo(session.door); });
+  const Failure failure =
+      FailureOf([&] { ReadCallInfo(session.door, session.door.caller.DropFilePath); });
   EXPECT_EQ(failure.code, failure_code::kFileNotFound);
   EXPECT_EQ(failure.line, 20);
 }

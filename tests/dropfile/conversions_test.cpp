@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "platform/failure.h"
 
@@ -34,6 +37,48 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"99999", 99999, 32767}, NumberCase{"-99999", -99999, -32768},
                       NumberCase{"1e999", HUGE_VAL, 32767},
                       NumberCase{"-1e999", -HUGE_VAL, -32768}));
+
+// Sets the process locale (as the curses view does from the environment) for the object's
+// lifetime.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* name) : previous_(std::setlocale(LC_ALL, nullptr)) {
+    active_ = std::setlocale(LC_ALL, name) != nullptr;
+  }
+  ~ScopedLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
+  ScopedLocale(const ScopedLocale&) = delete;
+  ScopedLocale& operator=(const ScopedLocale&) = delete;
+  bool Active() const { return active_; }
+
+ private:
+  std::string previous_;
+  bool active_ = false;
+};
+
+TEST_P(TextToNumberTest, ReadsTheSameUnderALocaleWithADecimalComma) {
+  const ScopedLocale german("de_DE.UTF-8");
+  if (!german.Active()) GTEST_SKIP() << "no de_DE.UTF-8 locale (scripts/install-deps.sh makes one)";
+  ASSERT_EQ(std::strtod("12.5", nullptr), 12) << "the locale has no decimal comma";
+  EXPECT_DOUBLE_EQ(TextToNumber(GetParam().text), GetParam().value);
+  EXPECT_EQ(TextToInt16(GetParam().text), GetParam().rounded);
+}
+
+TEST(TextToNumber, ACommaEndsTheNumberInEveryLocale) {
+  EXPECT_EQ(TextToNumber("2,5"), 2);
+  const ScopedLocale german("de_DE.UTF-8");
+  if (!german.Active()) GTEST_SKIP() << "no de_DE.UTF-8 locale (scripts/install-deps.sh makes one)";
+  EXPECT_EQ(TextToNumber("2,5"), 2);
+  EXPECT_EQ(TextToNumber("12.5 minutes"), 12.5);
+}
+
+TEST(TextToNumber, NumbersBeyondADoubleKeepTheirSign) {
+  EXPECT_EQ(TextToNumber("0.001e312"), HUGE_VAL);
+  EXPECT_EQ(TextToNumber("-1e99999999999999999999"), -HUGE_VAL);
+  EXPECT_EQ(TextToNumber("1" + std::string(400, '0')), HUGE_VAL);
+  EXPECT_EQ(TextToNumber("1e-400"), 0);
+  EXPECT_TRUE(std::signbit(TextToNumber("-1e-400")));
+  EXPECT_EQ(TextToNumber("1000e-311"), 1e-308);
+}
 
 TEST(TextToInt32, KeepsTheWiderRange) {
   EXPECT_EQ(TextToInt32("99999"), 99999);

@@ -24,7 +24,7 @@ struct DoorSysSession : DropFileSession {
   explicit DoorSysSession(const std::vector<std::string>& lines)
       : DoorSysSession(CrLfText(lines)) {}
   DoorSysSession& Read() {
-    ReadDoorSys(door);
+    ReadDoorSys(door, door.caller.DropFilePath);
     return *this;
   }
   // The door ran without the sysop touching anything and without time passing.
@@ -197,7 +197,8 @@ TEST(ReadDoorSys, LineFeedOnlyFileReadsLikeCrLf) {
 TEST(ReadDoorSys, MissingFileFailsWithItsLocation) {
   TestSession session;
   session.door.caller.DropFilePath = session.directory.Path() / "DOOR.SYS";
-  const Failure failure = FailureOf([&] { ReadDoorSys(session.door); });
+  const Failure failure =
+      FailureOf([&] { ReadDoorSys(session.door, session.door.caller.DropFilePath); });
   EXPECT_EQ(failure.code, failure_code::kFileNotFound);
   EXPECT_EQ(failure.line, 30);
   EXPECT_EQ(session.door.caller.DropFileType, 3);
@@ -211,7 +212,7 @@ TEST(ReadDoorSys, EmptyFileHasNoPortToTakeApart) {
 TEST(ReadDoorSys, FindsTheFileInAnotherLetterCase) {
   DropFileSession session("door.sys", FixtureBytes("doorsys_remote.sys"));
   session.door.caller.DropFilePath = session.directory.Path() / "DOOR.SYS";
-  ReadDoorSys(session.door);
+  ReadDoorSys(session.door, session.door.caller.DropFilePath);
   EXPECT_EQ(session.door.caller.FullName, "JOHN SMITH");
 }
 

@@ -23,7 +23,7 @@ struct DorInfoSession : DropFileSession {
                           const std::string& name = "DORINFO1.DEF")
       : DropFileSession(name, CrLfText(lines)) {}
   DorInfoSession& Read() {
-    ReadDorInfo(door);
+    ReadDorInfo(door, door.caller.DropFilePath);
     return *this;
   }
   void WriteUnchanged() {
@@ -154,7 +154,7 @@ TEST(ReadDorInfo, LinesAfterTheThirteenthAndLineFeedEndsAreHandled) {
   for (const std::string& line : RemoteLines()) bytes += line + "\n";
   bytes += "EXTRA\n";
   DropFileSession session("DORINFO2.DEF", bytes);
-  ReadDorInfo(session.door);
+  ReadDorInfo(session.door, session.door.caller.DropFilePath);
   EXPECT_EQ(session.door.caller.FossilText, "-1");
   EXPECT_EQ(session.door.caller.TimeLeft, 45);
   EXPECT_EQ(session.door.caller.NodeNumber, 2);
@@ -163,7 +163,8 @@ TEST(ReadDorInfo, LinesAfterTheThirteenthAndLineFeedEndsAreHandled) {
 TEST(ReadDorInfo, MissingFileFailsWithItsLocation) {
   TestSession session;
   session.door.caller.DropFilePath = session.directory.Path() / "DORINFO1.DEF";
-  const Failure failure = FailureOf([&] { ReadDorInfo(session.door); });
+  const Failure failure =
+      FailureOf([&] { ReadDorInfo(session.door, session.door.caller.DropFilePath); });
   EXPECT_EQ(failure.code, failure_code::kFileNotFound);
   EXPECT_EQ(failure.line, 40);
 }

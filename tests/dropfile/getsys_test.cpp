@@ -4,6 +4,7 @@
 
 #include "dropfile/putsys.h"
 #include "platform/failure.h"
+#include "tests/harness/failure_of.h"
 #include "tests/harness/test_platform.h"
 
 namespace quorax {
@@ -94,6 +95,17 @@ TEST(ReadDropFile, UserInfoReadsTheDoorSysBesideItFirst) {
   EXPECT_EQ(session.door.caller.NodeNumber, 3);
   EXPECT_EQ(session.door.caller.FullName, "JOHN SMITH");
   EXPECT_EQ(session.door.caller.BaudRate, "9600");
+}
+
+TEST(RunDropFileReader, AFailingDoorSysBesideUserInfoLeavesTheDropFilePathAlone) {
+  TestSession session;
+  session.directory.Write("node/userinfo.dat", "JOHN SMITH\r\n9600\r\n");
+  session.door.caller.DropFilePath = "node/userinfo.dat";
+  const Failure failure =
+      testing::FailureOf([&] { RunDropFileReader(session.door, DropFileKind::kUserInfoDat, {}); });
+  EXPECT_EQ(failure.code, failure_code::kFileNotFound);
+  EXPECT_EQ(failure.line, 30);
+  EXPECT_EQ(session.door.caller.DropFilePath, "node/userinfo.dat");
 }
 
 TEST(ReadDropFile, GtUserTakesPortAndNodeFromTheConfiguration) {

@@ -29,7 +29,7 @@ std::string RemoteLine(const std::string& speed = "2400,2400", const std::string
 
 TEST(ReadGtUser, TypicalRemoteCall) {
   GtUserCall call(FixtureBytes("gtuser_remote.bbs"));
-  ReadGtUser(call.door);
+  ReadGtUser(call.door, call.door.caller.DropFilePath);
   const FieldValue expected[] = {
       {"DropFileType", &C::DropFileType, "9"},
       {"SecurityLevel", &C::SecurityLevel, "51"},
@@ -54,7 +54,7 @@ TEST(ReadGtUser, TypicalRemoteCall) {
 TEST(ReadGtUser, LocalCall) {
   GtUserCall call(FixtureBytes("gtuser_local.bbs"), DateTime{.hour = 9, .minute = 45});
   call.door.caller.PortRate = "kept";
-  ReadGtUser(call.door);
+  ReadGtUser(call.door, call.door.caller.DropFilePath);
   const FieldValue expected[] = {
       {"SecurityLevel", &C::SecurityLevel, "1"},
       {"FirstName", &C::FirstName, "JANE"},
@@ -81,7 +81,7 @@ class GtUserSecurity : public ::testing::TestWithParam<SecurityCase> {};
 TEST_P(GtUserSecurity, ComesFromTheFirstCharacter) {
   EXPECT_EQ(GtUserSecurityLevel(GetParam().first), GetParam().level);
   GtUserCall call(GetParam().first + RemoteLine().substr(1));
-  ReadGtUser(call.door);
+  ReadGtUser(call.door, call.door.caller.DropFilePath);
   EXPECT_EQ(call.door.caller.SecurityLevel, GetParam().level);
 }
 
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Characters, GtUserSecurity,
 
 TEST(ReadGtUser, OnlyTheFirstCharacterOfFieldZeroCounts) {
   GtUserCall call("Abc" + RemoteLine().substr(1));
-  ReadGtUser(call.door);
+  ReadGtUser(call.door, call.door.caller.DropFilePath);
   EXPECT_EQ(call.door.caller.SecurityLevel, 52);
 }
 
@@ -109,7 +109,7 @@ class GtUserSpeed : public ::testing::TestWithParam<SpeedCase> {};
 TEST_P(GtUserSpeed, GivesPortAndConnectSpeed) {
   GtUserCall call(RemoteLine(GetParam().field));
   call.door.caller.PortRate = "before";
-  ReadGtUser(call.door);
+  ReadGtUser(call.door, call.door.caller.DropFilePath);
   EXPECT_EQ(call.door.caller.PortRate, GetParam().portRate);
   EXPECT_EQ(call.door.caller.BaudRate, GetParam().baudRate);
   EXPECT_EQ(call.door.caller.LocalMode, GetParam().localMode);
@@ -135,7 +135,7 @@ class GtUserTimeLeft : public ::testing::TestWithParam<TimeCase> {};
 
 TEST_P(GtUserTimeLeft, IsTheSmallerLimitLessTheMinutesSinceLogon) {
   GtUserCall call(RemoteLine("2400,2400", GetParam().times, GetParam().logon), GetParam().now);
-  ReadGtUser(call.door);
+  ReadGtUser(call.door, call.door.caller.DropFilePath);
   EXPECT_EQ(call.door.caller.TimeLeft, GetParam().timeLeft);
 }
 
@@ -153,14 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadGtUser, SeventhBlankIsLookedForFromTheSecondCharacterAfterTheSixth) {
   // An empty date field: the blank right after the sixth separator does not end it.
   GtUserCall call("B JOHN SMITH X 2400,2400 ANSI  60 45 0 09:50\r\n");
-  ReadGtUser(call.door);
+  ReadGtUser(call.door, call.door.caller.DropFilePath);
   EXPECT_EQ(call.door.caller.LastCallDate, "60");
   EXPECT_EQ(call.door.caller.TimeLeft, -10);
 }
 
 TEST(ReadGtUser, ReadsOnlyTheFirstLine) {
   GtUserCall call(RemoteLine() + "z IGNORED LINE\r\n");
-  ReadGtUser(call.door);
+  ReadGtUser(call.door, call.door.caller.DropFilePath);
   EXPECT_EQ(call.door.caller.FirstName, "JOHN");
 }
 
@@ -168,7 +168,7 @@ TEST(ReadGtUser, TakesALineEndedByLineFeedOrByTheEndOfTheFile) {
   for (const char* ending : {"\n", "", "\x1A"}) {
     GtUserCall call("  B JOHN SMITH X 2400,2400 ANSI 12-20-26 60 45 0 09:50  " +
                     std::string(ending));
-    ReadGtUser(call.door);
+    ReadGtUser(call.door, call.door.caller.DropFilePath);
     EXPECT_EQ(call.door.caller.LogonTime, "09:50");
     EXPECT_EQ(call.door.caller.SecurityLevel, 51);
   }
@@ -183,7 +183,7 @@ class GtUserUnreadable : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(GtUserUnreadable, Fails) {
   GtUserCall call(GetParam().content);
-  const Failure failure = FailureOf([&] { ReadGtUser(call.door); });
+  const Failure failure = FailureOf([&] { ReadGtUser(call.door, call.door.caller.DropFilePath); });
   EXPECT_EQ(failure.code, GetParam().code);
   EXPECT_EQ(call.door.caller.DropFileType, 9);
 }
@@ -202,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadGtUser, MissingFileFailsAtItsLocation) {
   TestSession session;
   session.door.caller.DropFilePath = (session.directory.Path() / "GTUSER.BBS").string();
-  const Failure failure = FailureOf([&] { ReadGtUser(session.door); });
+  const Failure failure =
+      FailureOf([&] { ReadGtUser(session.door, session.door.caller.DropFilePath); });
   EXPECT_EQ(failure.code, 53);
   EXPECT_EQ(failure.line, 45);
 }

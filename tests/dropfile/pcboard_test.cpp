@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/failure.h"
-#include "tests/harness/failure_of.h"
 #include "tests/dropfile/pcboard_fixtures.h"
+#include "tests/harness/failure_of.h"
 #include "tests/harness/screen_text.h"
 #include "tests/harness/test_platform.h"
 
@@ -40,12 +40,12 @@ class PcboardSysTest : public ::testing::Test, protected testing::PcboardCall {
     WritePcboardSys(session.door);
   }
   Failure ReadFailure() {
-    return FailureOf([&] { ReadPcboardSys(session.door); });
+    return FailureOf([&] { ReadPcboardSys(session.door, session.door.caller.DropFilePath); });
   }
 };
 
 TEST_F(PcboardSysTest, ReadsTheDropFileOfARemoteCall) {
-  ReadPcboardSys(session.door);
+  ReadPcboardSys(session.door, session.door.caller.DropFilePath);
   EXPECT_EQ(caller.DropFileType, 1);
   EXPECT_EQ(caller.LocalDisplay, -1);
   EXPECT_EQ(caller.PrinterOn, 0);
@@ -78,7 +78,7 @@ TEST_F(PcboardSysTest, ReadsTheDropFileOfARemoteCall) {
 }
 
 TEST_F(PcboardSysTest, ReadsTheCallersUsersFileRecord) {
-  ReadPcboardSys(session.door);
+  ReadPcboardSys(session.door, session.door.caller.DropFilePath);
   EXPECT_EQ(caller.City, "DALLAS, TX");
   EXPECT_EQ(caller.DataPhone, "214-555-0101");
   EXPECT_EQ(caller.HomePhone, "214-555-0199");
@@ -99,7 +99,7 @@ TEST_F(PcboardSysTest, ReadsTheCallersUsersFileRecord) {
 
 TEST_F(PcboardSysTest, ReadsALocalCall) {
   WriteCall(testing::LocalPcbSys().Bytes());
-  ReadPcboardSys(session.door);
+  ReadPcboardSys(session.door, session.door.caller.DropFilePath);
   EXPECT_EQ(caller.BaudRate, "LOCAL");
   EXPECT_EQ(caller.PortRate, "Local");
   EXPECT_EQ(caller.ComPort, 0);
@@ -107,21 +107,21 @@ TEST_F(PcboardSysTest, ReadsALocalCall) {
 
 TEST_F(PcboardSysTest, TakesTheNodeByteWithoutAMinimum) {
   WriteCall(TypicalPcbSys().Byte(111, 0).Bytes());
-  ReadPcboardSys(session.door);
+  ReadPcboardSys(session.door, session.door.caller.DropFilePath);
   EXPECT_EQ(caller.NodeNumber, 0);
 }
 
 TEST_F(PcboardSysTest, OnlyADigitIsAPortNumber) {
   for (const char* port : {"0", "9", "A", " "}) {
     WriteCall(TypicalPcbSys().Text(125, port).Bytes());
-    ReadPcboardSys(session.door);
+    ReadPcboardSys(session.door, session.door.caller.DropFilePath);
     EXPECT_EQ(caller.ComPort, port[0] >= '0' && port[0] <= '9' ? port[0] - '0' : 0) << port;
   }
 }
 
 TEST_F(PcboardSysTest, OnlyMinusOneTurnsAFlagOn) {
   WriteCall(TypicalPcbSys().Text(0, " 1").Text(2, "-1").Text(9, "1 ").Text(11, "y").Bytes());
-  ReadPcboardSys(session.door);
+  ReadPcboardSys(session.door, session.door.caller.DropFilePath);
   EXPECT_EQ(caller.LocalDisplay, 0);
   EXPECT_EQ(caller.PrinterOn, -1);
   EXPECT_EQ(caller.ErrorCorrecting, 0);
@@ -139,7 +139,7 @@ class SysopFlagTest : public PcboardSysTest, public ::testing::WithParamInterfac
 
 TEST_P(SysopFlagTest, ABlankSysopByteTakesTheConfiguredLevel) {
   WriteCall(TypicalPcbSys().Text(8, GetParam().sysopByte).Bytes(), GetParam().line78);
-  ReadPcboardSys(session.door);
+  ReadPcboardSys(session.door, session.door.caller.DropFilePath);
   EXPECT_EQ(caller.SysopFlag, GetParam().flag);
 }
 
@@ -153,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SysopFlagTest,
 TEST_F(PcboardSysTest, ABlankConnectSpeedEndsTheProgramWithoutAWord) {
   WriteCall(TypicalPcbSys().Text(18, "     ").Bytes());
   std::remove(Path("PCBOARD.DAT").c_str());
-  EXPECT_EQ(ExitCodeOf([&] { ReadPcboardSys(session.door); }), kExitDoorFailed);
+  EXPECT_EQ(ExitCodeOf([&] { ReadPcboardSys(session.door, session.door.caller.DropFilePath); }),
+            kExitDoorFailed);
   EXPECT_EQ(session.line.Sent(), "");
   for (const std::string& row : testing::ScreenRows(session.console.Screen())) EXPECT_EQ(row, "");
   EXPECT_EQ(session.clock.WaitCount(), 0);
@@ -171,7 +172,7 @@ TEST_F(PcboardSysTest, FindsTheFilesWhateverTheirLetterCase) {
   std::rename(Path("PCBOARD.SYS").c_str(), Path("pcboard.sys").c_str());
   std::rename(Path("PCBOARD.DAT").c_str(), Path("pcboard.dat").c_str());
   std::rename(Path("USERS").c_str(), Path("users").c_str());
-  ReadPcboardSys(session.door);
+  ReadPcboardSys(session.door, session.door.caller.DropFilePath);
   EXPECT_EQ(caller.FullName, "JOHN SMITH");
   EXPECT_EQ(caller.City, "DALLAS, TX");
 }
@@ -193,13 +194,13 @@ TEST_F(PcboardSysTest, ThePcbDatVariableIsUsedUnchanged) {
   session.dos.environment["PCBDAT"] = Path("CONFIG/PCBOARD.DAT");
   EXPECT_EQ(ReadFailure().code, failure_code::kFileNotFound);
   session.dos.environment["PCBDAT"] = Path("CONFIG/MAIN.DAT");
-  ReadPcboardSys(session.door);
+  ReadPcboardSys(session.door, session.door.caller.DropFilePath);
   EXPECT_EQ(caller.UsersPath, "ELSEWHERE");
 }
 
 TEST_F(PcboardSysTest, PcbDatLinesAreTakenWithTheirBlanks) {
   session.directory.Write("PCBOARD.DAT", PcbDat(" USERS "));
-  ReadPcboardSys(session.door);
+  ReadPcboardSys(session.door, session.door.caller.DropFilePath);
   EXPECT_EQ(caller.UsersPath, " USERS ");
 }
 
@@ -223,7 +224,7 @@ TEST_P(MissingUserRecordTest, LeavesTheFieldsEmptyAndTheFileAlone) {
   } else {
     session.directory.Write("USERS", usersFile);
   }
-  ReadPcboardSys(session.door);
+  ReadPcboardSys(session.door, session.door.caller.DropFilePath);
   EXPECT_TRUE(caller.PcbUserRecord.empty());
   EXPECT_EQ(caller.City, "");
   EXPECT_EQ(caller.LastCallDate, "");
@@ -252,7 +253,8 @@ TEST_F(PcboardSysTest, ADropFileShorterThanItsRecordIsInputPastEnd) {
     TestSession call;
     const std::string shortFile = TypicalPcbSys().Bytes().substr(0, length);
     call.door.caller.DropFilePath = call.directory.Write("PCBOARD.SYS", shortFile);
-    const Failure failure = FailureOf([&] { ReadPcboardSys(call.door); });
+    const Failure failure =
+        FailureOf([&] { ReadPcboardSys(call.door, call.door.caller.DropFilePath); });
     EXPECT_EQ(failure.code, failure_code::kInputPastEnd) << length;
     EXPECT_EQ(failure.line, 0) << length;
     EXPECT_EQ(call.door.caller.DropFileType, 1);
@@ -264,7 +266,7 @@ TEST_F(PcboardSysTest, ADropFileShorterThanItsRecordIsInputPastEnd) {
 }
 
 TEST_F(PcboardSysTest, AnUnchangedCallWritesTheSameBytesBack) {
-  ReadPcboardSys(session.door);
+  ReadPcboardSys(session.door, session.door.caller.DropFilePath);
   WriteBackUnchanged();
   EXPECT_EQ(Read("PCBOARD.SYS"), TypicalPcbSys().Bytes());
   EXPECT_EQ(Read("USERS"), TypicalUsersFile());
@@ -275,14 +277,14 @@ TEST_F(PcboardSysTest, TheWriteBackStoresWhatTheReaderNormalised) {
   session.directory.Write("USERS",
                           TypicalUserRecord('a').Bytes() +
                               TypicalUserRecord().Text(25, "  DALLAS, TX            ").Bytes());
-  ReadPcboardSys(session.door);
+  ReadPcboardSys(session.door, session.door.caller.DropFilePath);
   WriteBackUnchanged();
   EXPECT_EQ(Read("PCBOARD.SYS"), TypicalPcbSys().Text(8, "X").Text(80, "EN  ").Bytes());
   EXPECT_EQ(Read("USERS"), TypicalUserRecord('a').Bytes() + TypicalUserRecord().Bytes());
 }
 
 TEST_F(PcboardSysTest, TheSysopsChangesLandAtTheirOffsets) {
-  ReadPcboardSys(session.door);
+  ReadPcboardSys(session.door, session.door.caller.DropFilePath);
   caller.LocalDisplay = 0;
   caller.PrinterOn = -1;
   caller.PageBell = -1;
@@ -302,7 +304,7 @@ TEST_F(PcboardSysTest, TheSysopsChangesLandAtTheirOffsets) {
 }
 
 TEST_F(PcboardSysTest, TextsAreCutOrPaddedToTheirFields) {
-  ReadPcboardSys(session.door);
+  ReadPcboardSys(session.door, session.door.caller.DropFilePath);
   caller.City = "A CITY NAME FAR LONGER THAN ITS FIELD";
   caller.Comment = "short";
   caller.Uploads = 70000;  // an int16 slot keeps the low 16 bits
@@ -316,7 +318,7 @@ TEST_F(PcboardSysTest, TextsAreCutOrPaddedToTheirFields) {
 TEST_F(PcboardSysTest, ABlankLastCallDateKeepsItsBytes) {
   session.directory.Write(
       "USERS", TypicalUserRecord('a').Bytes() + TypicalUserRecord().Text(87, "      ").Bytes());
-  ReadPcboardSys(session.door);
+  ReadPcboardSys(session.door, session.door.caller.DropFilePath);
   EXPECT_EQ(caller.LastCallDate, "--");
   WriteBackUnchanged();
   EXPECT_EQ(Read("USERS").substr(400 + 87, 6), "      ");
@@ -331,7 +333,7 @@ class ByteOverflowTest : public PcboardSysTest,
                          public ::testing::WithParamInterface<OverflowCase> {};
 
 TEST_P(ByteOverflowTest, LeavesBothFilesUnchanged) {
-  ReadPcboardSys(session.door);
+  ReadPcboardSys(session.door, session.door.caller.DropFilePath);
   caller.SecurityLevel = GetParam().securityLevel;
   caller.PageLength = GetParam().pageLength;
   caller.LocalDisplay = 0;
@@ -348,14 +350,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ByteOverflowTest,
 TEST_F(PcboardSysTest, ALongerDropFileKeepsItsLastBytes) {
   const std::string tail = "sixteen trailing";
   WriteCall(TypicalPcbSys().Bytes() + tail);
-  ReadPcboardSys(session.door);
+  ReadPcboardSys(session.door, session.door.caller.DropFilePath);
   session.door.state.MinutesLeft = 30;
   WritePcboardSys(session.door);
   EXPECT_EQ(Read("PCBOARD.SYS"), Patched(TypicalPcbSys().Bytes(), 109, Int16Bytes(30)) + tail);
 }
 
 TEST_F(PcboardSysTest, AUsersFileGoneAtExitIsNotCreated) {
-  ReadPcboardSys(session.door);
+  ReadPcboardSys(session.door, session.door.caller.DropFilePath);
   std::remove(Path("USERS").c_str());
   EXPECT_EQ(FailureOf([&] { WriteBackUnchanged(); }).code, failure_code::kFileNotFound);
   EXPECT_FALSE(session.directory.Exists("USERS"));

@@ -26,7 +26,7 @@ std::vector<std::string> RemoteLines() {
 
 TEST(ReadSfDoors, TypicalRemoteCall) {
   SfDoorsCall call(FixtureBytes("sfdoors_remote.dat"));
-  ReadSfDoors(call.door);
+  ReadSfDoors(call.door, call.door.caller.DropFilePath);
   const FieldValue expected[] = {
       {"DropFileType", &C::DropFileType, "7"},
       {"UserRecord", &C::UserRecord, "5"},
@@ -76,7 +76,7 @@ TEST(ReadSfDoors, TypicalRemoteCall) {
 TEST(ReadSfDoors, LocalCall) {
   SfDoorsCall call(FixtureBytes("sfdoors_local.dat"));
   call.door.caller.FossilText = "kept";
-  ReadSfDoors(call.door);
+  ReadSfDoors(call.door, call.door.caller.DropFilePath);
   const FieldValue expected[] = {
       {"FullName", &C::FullName, "JANE DOE"},
       {"FirstName", &C::FirstName, "JANE"},
@@ -99,7 +99,7 @@ class SfDoorsLocalSpeed : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SfDoorsLocalSpeed, SpeedWhoseNumberIsZeroIsLocal) {
   SfDoorsCall call(CrLfText(WithLines(RemoteLines(), {{5, GetParam()}})));
-  ReadSfDoors(call.door);
+  ReadSfDoors(call.door, call.door.caller.DropFilePath);
   EXPECT_EQ(call.door.caller.BaudRate, "LOCAL");
 }
 
@@ -118,7 +118,7 @@ TEST_P(SfDoorsAnsiLine, TrueInAnyCaseSwitchesBothOnAndOtherTextChangesNeither) {
   SfDoorsCall call(CrLfText(WithLines(RemoteLines(), {{10, param.line10}})));
   call.door.caller.AnsiTerminal = param.preset;
   call.door.caller.AnsiColor = param.preset;
-  ReadSfDoors(call.door);
+  ReadSfDoors(call.door, call.door.caller.DropFilePath);
   EXPECT_EQ(call.door.caller.AnsiTerminal, param.flags);
   EXPECT_EQ(call.door.caller.AnsiColor, param.flags);
   EXPECT_EQ(call.door.caller.SfDoorsLine10, param.line10);
@@ -139,7 +139,7 @@ class SfDoorsLogonSeconds : public ::testing::TestWithParam<LogonCase> {};
 TEST_P(SfDoorsLogonSeconds, BecomeHoursAndMinutesWithoutLeadingZeros) {
   SfDoorsCall call(CrLfText(WithLines(RemoteLines(), {{15, GetParam().seconds}})),
                    DateTime{.hour = 14, .minute = 32, .second = 7});
-  ReadSfDoors(call.door);
+  ReadSfDoors(call.door, call.door.caller.DropFilePath);
   EXPECT_EQ(call.door.caller.LogonTime, GetParam().logonTime);
   EXPECT_EQ(call.door.caller.LogonMinute, 872) << "the logon minute comes from the clock";
 }
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, SfDoorsLogonSeconds,
 TEST(ReadSfDoors, ShortFileLeavesTheMissingLinesEmpty) {
   SfDoorsCall call("9\r\nJOHN SMITH\r\n");
   call.door.caller.City = "kept?";
-  ReadSfDoors(call.door);
+  ReadSfDoors(call.door, call.door.caller.DropFilePath);
   const FieldValue expected[] = {
       {"UserRecord", &C::UserRecord, "9"},
       {"FullName", &C::FullName, "JOHN SMITH"},
@@ -169,7 +169,7 @@ TEST(ReadSfDoors, TrimsLinesAndIgnoresLinesPastTheLast) {
   lines[1] = "  JOHN SMITH  ";
   lines.push_back("EXTRA");
   SfDoorsCall call(CrLfText(lines));
-  ReadSfDoors(call.door);
+  ReadSfDoors(call.door, call.door.caller.DropFilePath);
   EXPECT_EQ(call.door.caller.FullName, "JOHN SMITH");
   EXPECT_EQ(call.door.caller.FossilText, "FOSSIL");
 }
@@ -177,7 +177,8 @@ TEST(ReadSfDoors, TrimsLinesAndIgnoresLinesPastTheLast) {
 TEST(ReadSfDoors, MissingFileKeepsTheDefaultsAndFailsAtItsLocation) {
   TestSession session;
   session.door.caller.DropFilePath = (session.directory.Path() / "SFDOORS.DAT").string();
-  const Failure failure = FailureOf([&] { ReadSfDoors(session.door); });
+  const Failure failure =
+      FailureOf([&] { ReadSfDoors(session.door, session.door.caller.DropFilePath); });
   EXPECT_EQ(failure.code, 53);
   EXPECT_EQ(failure.line, 120);
   const FieldValue expected[] = {
@@ -191,7 +192,7 @@ TEST(ReadSfDoors, MissingFileKeepsTheDefaultsAndFailsAtItsLocation) {
 // Reads the file, sets the minutes left the status line would have computed, writes it back.
 std::string RoundTrip(const std::string& content) {
   SfDoorsCall call(content);
-  ReadSfDoors(call.door);
+  ReadSfDoors(call.door, call.door.caller.DropFilePath);
   call.door.state.MinutesLeft = call.door.caller.TimeLeft;
   WriteSfdoorsDat(call.door);
   return call.Written();
@@ -213,7 +214,7 @@ TEST(WriteSfdoorsDat, UnchangedCallComesBackAsTheReaderNormalisedIt) {
 
 TEST(WriteSfdoorsDat, SysopChangesLandInTheirLines) {
   SfDoorsCall call(FixtureBytes("sfdoors_remote.dat"));
-  ReadSfDoors(call.door);
+  ReadSfDoors(call.door, call.door.caller.DropFilePath);
   call.door.state.MinutesLeft = 55;
   call.door.caller.SecurityLevel = 99;
   call.door.caller.ErrorCorrecting = 0;
@@ -226,7 +227,7 @@ TEST(WriteSfdoorsDat, SysopChangesLandInTheirLines) {
 
 TEST(WriteSfdoorsDat, LocalSpeedIsWrittenAsZeroAndEmptyFossilLineIsLeftOut) {
   SfDoorsCall call(FixtureBytes("sfdoors_local.dat"));
-  ReadSfDoors(call.door);
+  ReadSfDoors(call.door, call.door.caller.DropFilePath);
   WriteSfdoorsDat(call.door);
   const std::vector<std::string> lines = call.WrittenLines();
   ASSERT_EQ(lines.size(), 32u);
@@ -235,7 +236,7 @@ TEST(WriteSfdoorsDat, LocalSpeedIsWrittenAsZeroAndEmptyFossilLineIsLeftOut) {
 
 TEST(WriteSfdoorsDat, LineSixteenGoesBackInMinutes) {
   SfDoorsCall call(FixtureBytes("sfdoors_remote.dat"));
-  ReadSfDoors(call.door);
+  ReadSfDoors(call.door, call.door.caller.DropFilePath);
   ASSERT_EQ(call.door.caller.SfDoorsLine16, 30 * 60);
   WriteSfdoorsDat(call.door);
   EXPECT_EQ(call.WrittenLines().at(15), "30");
@@ -253,7 +254,7 @@ class SfDoorsLineSixteen : public ::testing::TestWithParam<MinutesLineCase> {};
 TEST_P(SfDoorsLineSixteen, IsKeptInSecondsAndGoesBackInMinutes) {
   const MinutesLineCase& param = GetParam();
   SfDoorsCall call(CrLfText(WithLines(RemoteLines(), {{16, param.line16}})));
-  ReadSfDoors(call.door);
+  ReadSfDoors(call.door, call.door.caller.DropFilePath);
   EXPECT_EQ(call.door.caller.SfDoorsLine16, param.kept);
   WriteSfdoorsDat(call.door);
   EXPECT_EQ(call.WrittenLines().at(15), param.written);

@@ -39,7 +39,7 @@ void ExpectSysop(const DoorState& state, const char* name, const char* first, co
 
 TEST(ReadTriBbs, TypicalRemoteCall) {
   TriBbsCall call(FixtureBytes("tribbs_remote.sys"), DateTime{.hour = 14, .minute = 32});
-  ReadTriBbs(call.door);
+  ReadTriBbs(call.door, call.door.caller.DropFilePath);
   const FieldValue expected[] = {
       {"DropFileType", &C::DropFileType, "10"},
       {"UserRecord", &C::UserRecord, "7"},
@@ -74,7 +74,7 @@ TEST(ReadTriBbs, TypicalRemoteCall) {
 
 TEST(ReadTriBbs, LocalCall) {
   TriBbsCall call(FixtureBytes("tribbs_local.sys"));
-  ReadTriBbs(call.door);
+  ReadTriBbs(call.door, call.door.caller.DropFilePath);
   const FieldValue expected[] = {
       {"FullName", &C::FullName, "JANE DOE"},        {"ExpertMode", &C::ExpertMode, "Y"},
       {"AnsiTerminal", &C::AnsiTerminal, "0"},       {"ComPort", &C::ComPort, "0"},
@@ -96,7 +96,7 @@ class TriBbsSpeeds : public ::testing::TestWithParam<SpeedCase> {};
 
 TEST_P(TriBbsSpeeds, OnlyAnExactZeroIsLocal) {
   TriBbsCall call(WithLines(RemoteLines(), {{13, GetParam().line13}, {14, GetParam().line14}}));
-  ReadTriBbs(call.door);
+  ReadTriBbs(call.door, call.door.caller.DropFilePath);
   EXPECT_EQ(call.door.caller.BaudRate, GetParam().baudRate);
   EXPECT_EQ(call.door.caller.PortRate, GetParam().portRate);
 }
@@ -117,7 +117,7 @@ class TriBbsFlagLines : public ::testing::TestWithParam<FlagCase> {};
 
 TEST_P(TriBbsFlagLines, AreTrimmedAndCompareWithY) {
   TriBbsCall call(WithLines(RemoteLines(), {{6, GetParam().text}, {16, GetParam().text}}));
-  ReadTriBbs(call.door);
+  ReadTriBbs(call.door, call.door.caller.DropFilePath);
   EXPECT_EQ(call.door.caller.AnsiTerminal, GetParam().flag);
   EXPECT_EQ(call.door.caller.ErrorCorrecting, GetParam().flag);
   EXPECT_EQ(call.door.caller.AnsiColor, 0) << "line 6 is the terminal, not the colour";
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, TriBbsFlagLines,
 
 TEST(ReadTriBbs, KeepsTheBlanksOfUntrimmedLines) {
   TriBbsCall call(WithLines(RemoteLines(), {{2, "JOHN SMITH  "}, {3, " SECRET"}, {5, " N "}}));
-  ReadTriBbs(call.door);
+  ReadTriBbs(call.door, call.door.caller.DropFilePath);
   EXPECT_EQ(call.door.caller.FullName, "JOHN SMITH  ");
   EXPECT_EQ(call.door.caller.FirstName, "JOHN");
   EXPECT_EQ(call.door.caller.Password, " SECRET");
@@ -139,7 +139,7 @@ TEST(ReadTriBbs, KeepsTheBlanksOfUntrimmedLines) {
 TEST(ReadTriBbs, OneWordNameLeavesTheFirstName) {
   TriBbsCall call(WithLines(RemoteLines(), {{2, "JOHN"}}));
   call.door.caller.FirstName = "before";
-  ReadTriBbs(call.door);
+  ReadTriBbs(call.door, call.door.caller.DropFilePath);
   EXPECT_EQ(call.door.caller.FullName, "JOHN");
   EXPECT_EQ(call.door.caller.FirstName, "before");
 }
@@ -155,7 +155,7 @@ class TriBbsSysopLine : public ::testing::TestWithParam<SysopCase> {};
 
 TEST_P(TriBbsSysopLine, NamesTheSysop) {
   TriBbsCall call(WithLines(RemoteLines(), {{18, GetParam().line18}}));
-  ReadTriBbs(call.door);
+  ReadTriBbs(call.door, call.door.caller.DropFilePath);
   ExpectSysop(call.door.state, GetParam().name, GetParam().first, GetParam().last);
 }
 
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadTriBbs, ShortFileLeavesTheMissingLinesEmpty) {
   TriBbsCall call("3\r\nJOHN SMITH\n");
-  ReadTriBbs(call.door);
+  ReadTriBbs(call.door, call.door.caller.DropFilePath);
   const FieldValue expected[] = {
       {"UserRecord", &C::UserRecord, "3"},
       {"FullName", &C::FullName, "JOHN SMITH"},
@@ -182,7 +182,8 @@ TEST(ReadTriBbs, ShortFileLeavesTheMissingLinesEmpty) {
 TEST(ReadTriBbs, MissingFileFailsAtItsLocation) {
   TestSession session;
   session.door.caller.DropFilePath = (session.directory.Path() / "TRIBBS.SYS").string();
-  const Failure failure = FailureOf([&] { ReadTriBbs(session.door); });
+  const Failure failure =
+      FailureOf([&] { ReadTriBbs(session.door, session.door.caller.DropFilePath); });
   EXPECT_EQ(failure.code, 53);
   EXPECT_EQ(failure.line, 73);
   EXPECT_EQ(session.door.caller.DropFileType, 10);
@@ -191,7 +192,7 @@ TEST(ReadTriBbs, MissingFileFailsAtItsLocation) {
 // Reads the file, sets the minutes left the status line would have computed, writes it back.
 std::string RoundTrip(const std::string& content) {
   TriBbsCall call(content);
-  ReadTriBbs(call.door);
+  ReadTriBbs(call.door, call.door.caller.DropFilePath);
   call.door.state.MinutesLeft = call.door.caller.TimeLeft;
   WriteTribbsSys(call.door);
   return call.Written();
@@ -219,7 +220,7 @@ TEST(WriteTribbsSys, ZeroPortRateComesBackAsTheConnectSpeed) {
 
 TEST(WriteTribbsSys, SysopChangesLandInTheirLines) {
   TriBbsCall call(FixtureBytes("tribbs_remote.sys"));
-  ReadTriBbs(call.door);
+  ReadTriBbs(call.door, call.door.caller.DropFilePath);
   call.door.state.MinutesLeft = 55;
   call.door.caller.SecurityLevel = 99;
   call.door.caller.AnsiTerminal = 0;
@@ -233,7 +234,7 @@ TEST(WriteTribbsSys, SysopChangesLandInTheirLines) {
 
 TEST(WriteTribbsSys, TerminalFoundByDetectionShowsInLineSix) {
   TriBbsCall call(FixtureBytes("tribbs_local.sys"));
-  ReadTriBbs(call.door);
+  ReadTriBbs(call.door, call.door.caller.DropFilePath);
   call.door.caller.AnsiTerminal = -1;
   WriteTribbsSys(call.door);
   EXPECT_EQ(call.WrittenLines().at(5), "Y");
@@ -241,7 +242,7 @@ TEST(WriteTribbsSys, TerminalFoundByDetectionShowsInLineSix) {
 
 TEST(WriteTribbsSys, LocalCallWritesZeroSpeeds) {
   TriBbsCall call(FixtureBytes("tribbs_local.sys"));
-  ReadTriBbs(call.door);
+  ReadTriBbs(call.door, call.door.caller.DropFilePath);
   WriteTribbsSys(call.door);
   const std::vector<std::string> lines = call.WrittenLines();
   ASSERT_EQ(lines.size(), 18u);
@@ -251,7 +252,7 @@ TEST(WriteTribbsSys, LocalCallWritesZeroSpeeds) {
 
 TEST(WriteTribbsSys, ShortFileComesBackWithAllEighteenLines) {
   TriBbsCall call("3\r\nJOHN SMITH\r\n");
-  ReadTriBbs(call.door);
+  ReadTriBbs(call.door, call.door.caller.DropFilePath);
   call.door.state.MinutesLeft = 20;
   WriteTribbsSys(call.door);
   EXPECT_EQ(call.WrittenLines(),

@@ -28,11 +28,8 @@ struct UserInfoSession : TestSession {
   UserInfoSession() : UserInfoSession(UserInfoLines(), DoorSysLines()) {}
 
   UserInfoSession& Read() {
-    const std::string userInfoPath = door.caller.DropFilePath;
-    door.caller.DropFilePath = DoorSysBesideUserInfo(userInfoPath);
-    ReadDoorSys(door);
-    door.caller.DropFilePath = userInfoPath;
-    ReadUserInfo(door);
+    ReadDoorSys(door, DoorSysBesideUserInfo(door.caller.DropFilePath));
+    ReadUserInfo(door, door.caller.DropFilePath);
     return *this;
   }
   std::vector<std::string> WrittenLines() const {
@@ -128,7 +125,7 @@ TEST(ReadUserInfo, LinesAfterTheNineteenthAndLineFeedEndsAreHandled) {
   bytes += "EXTRA\n";
   TestSession session;
   session.door.caller.DropFilePath = session.directory.Write("USERINFO.DAT", bytes);
-  ReadUserInfo(session.door);
+  ReadUserInfo(session.door, session.door.caller.DropFilePath);
   EXPECT_EQ(session.door.caller.LastScanDate, "03/10/88");
   EXPECT_EQ(session.door.caller.TimeLeft, 45);
 }
@@ -160,12 +157,9 @@ TEST(ReadUserInfo, FindsLowerCaseFilesOfALinuxBbs) {
   TestSession session;
   session.directory.Write("door.sys", CrLfText(DoorSysLines()));
   session.directory.Write("userinfo.dat", CrLfText(UserInfoLines()));
-  session.door.caller.DropFilePath = session.directory.Path() / "USERINFO.DAT";
-  const std::string userInfoPath = session.door.caller.DropFilePath;
-  session.door.caller.DropFilePath = DoorSysBesideUserInfo(userInfoPath);
-  ReadDoorSys(session.door);
-  session.door.caller.DropFilePath = userInfoPath;
-  ReadUserInfo(session.door);
+  const std::string userInfoPath = session.directory.Path() / "USERINFO.DAT";
+  ReadDoorSys(session.door, DoorSysBesideUserInfo(userInfoPath));
+  ReadUserInfo(session.door, userInfoPath);
   EXPECT_EQ(session.door.caller.SecurityLevel, 110);
   EXPECT_EQ(session.door.caller.Alias, "JOHNNY");
 }

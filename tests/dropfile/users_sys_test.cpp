@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/failure.h"
-#include "tests/harness/failure_of.h"
 #include "tests/dropfile/pcboard_fixtures.h"
+#include "tests/harness/failure_of.h"
 #include "tests/harness/screen_text.h"
 #include "tests/harness/test_platform.h"
 
@@ -50,7 +50,7 @@ class UsersSysTest : public ::testing::Test, protected testing::PcboardCall {
   }
   // Runs the reader, which must end the program; its exit code.
   int ReaderExitCode() {
-    return ExitCodeOf([&] { ReadUsersSys(session.door); });
+    return ExitCodeOf([&] { ReadUsersSys(session.door, session.door.caller.DropFilePath); });
   }
 };
 
@@ -58,7 +58,7 @@ TEST_F(UsersSysTest, ReadsTheCallFromAllFourFiles) {
   session.directory.Write("USERS",
                           TypicalUserRecord('a').Bytes() +
                               TypicalUserRecord().Text(25, "ELSEWHERE").Byte(107, 99).Bytes());
-  ReadUsersSys(session.door);
+  ReadUsersSys(session.door, session.door.caller.DropFilePath);
   EXPECT_EQ(caller.DropFileType, 2);
   // PCBOARD.SYS, without the fields only its own reader takes.
   EXPECT_EQ(caller.BaudRate, "2400");
@@ -105,7 +105,7 @@ TEST_F(UsersSysTest, ReadsTheCallFromAllFourFiles) {
 TEST_F(UsersSysTest, ExpertModeIsYOnlyForTheByteOne) {
   for (const int expert : {0, 1, 2, int{'1'}}) {
     WriteCall(TypicalUsersSys().Byte(140, static_cast<uint8_t>(expert)).Bytes());
-    ReadUsersSys(session.door);
+    ReadUsersSys(session.door, session.door.caller.DropFilePath);
     EXPECT_EQ(caller.ExpertMode, expert == 1 ? "Y" : "N") << expert;
   }
 }
@@ -124,7 +124,7 @@ TEST_P(UsersSysVersionTest, TheVersionChoosesTheRecordLength) {
   const VersionCase& c = GetParam();
   WriteCall(TypicalUsersSys(1500).Int16(0, c.version).Bytes().substr(0, c.fileLength));
   caller.Alias = "KEEP";
-  ReadUsersSys(session.door);
+  ReadUsersSys(session.door, session.door.caller.DropFilePath);
   EXPECT_EQ(caller.UsersSysVersion, c.version);
   EXPECT_EQ(caller.UsersSysRecord.size(), c.recordLength);
   EXPECT_EQ(caller.Alias, c.alias);
@@ -147,7 +147,7 @@ class AliasFlagTest : public UsersSysTest, public ::testing::WithParamInterface<
 TEST_P(AliasFlagTest, OnlyTheCharacterZeroMeansNoAlias) {
   WriteCall(TypicalUsersSys().Byte(258, GetParam().flag).Bytes());
   caller.Alias = "KEEP";
-  ReadUsersSys(session.door);
+  ReadUsersSys(session.door, session.door.caller.DropFilePath);
   EXPECT_EQ(caller.Alias, GetParam().alias);
 }
 
@@ -160,14 +160,14 @@ TEST_F(UsersSysTest, NulsInsideATextBecomeBlanks) {
                 .Text(40, NulPadded(std::string("\0AB\0CD", 6), 26))
                 .Text(259, NulPadded(std::string(" J\0S ", 5), 26))
                 .Bytes());
-  ReadUsersSys(session.door);
+  ReadUsersSys(session.door, session.door.caller.DropFilePath);
   EXPECT_EQ(caller.FullName, "AB CD");
   EXPECT_EQ(caller.Alias, "J S");
 }
 
 TEST_F(UsersSysTest, AShortFileReadsAsZeroBytes) {
   WriteCall(TypicalUsersSys().Bytes().substr(0, 200));
-  ReadUsersSys(session.door);
+  ReadUsersSys(session.door, session.door.caller.DropFilePath);
   EXPECT_EQ(caller.Comment, "Likes ANSI");
   EXPECT_EQ(caller.ElapsedTime, 0);
   EXPECT_EQ(caller.TotalUploadBytes, 0);
@@ -178,7 +178,8 @@ TEST_F(UsersSysTest, AShortFileReadsAsZeroBytes) {
 
 TEST_F(UsersSysTest, AMissingUsersSysIsFileNotFound) {
   std::remove(Path("USERS.SYS").c_str());
-  EXPECT_EQ(FailureOf([&] { ReadUsersSys(session.door); }).code, failure_code::kFileNotFound);
+  EXPECT_EQ(FailureOf([&] { ReadUsersSys(session.door, session.door.caller.DropFilePath); }).code,
+            failure_code::kFileNotFound);
   EXPECT_FALSE(session.directory.Exists("USERS.SYS"));
 }
 
@@ -190,7 +191,8 @@ TEST_F(UsersSysTest, AnUnreadablePcboardSysEndsTheProgramWithAMessage) {
     if (!missing) local.directory.Write("PCBOARD.SYS", TypicalPcbSys().Bytes().substr(0, 127));
     local.console.LocalLocate(5, 10, 1);
     local.console.LocalColour(14, 1);
-    EXPECT_EQ(ExitCodeOf([&] { ReadUsersSys(local.door); }), kExitDoorFailed);
+    EXPECT_EQ(ExitCodeOf([&] { ReadUsersSys(local.door, local.door.caller.DropFilePath); }),
+              kExitDoorFailed);
     EXPECT_EQ(local.keys.BellCount(), 1);
     EXPECT_EQ(testing::ScreenRows(local.console.Screen())[4],
               std::string(9, ' ') + "Error reading PCBOARD.SYS");
@@ -222,7 +224,7 @@ std::string UnchangedUsersSys() {
 }
 
 TEST_F(UsersSysTest, AnUnchangedCallWritesBackWhatTheReaderTook) {
-  ReadUsersSys(session.door);
+  ReadUsersSys(session.door, session.door.caller.DropFilePath);
   WriteBackUnchanged();
   EXPECT_EQ(Read("USERS.SYS"), UnchangedUsersSys());
   // The language bytes stay as read; the other PCBOARD.SYS fields come back unchanged.
@@ -240,7 +242,7 @@ TEST_F(UsersSysTest, AnUnchangedCallWritesBackWhatTheReaderTook) {
 TEST_F(UsersSysTest, AnOlderVersionWritesItsShorterRecord) {
   const std::string original = TypicalUsersSys(1500).Int16(0, 1499).Bytes();
   WriteCall(original);
-  ReadUsersSys(session.door);
+  ReadUsersSys(session.door, session.door.caller.DropFilePath);
   caller.Alias = "CHANGED";
   WriteBackUnchanged();
   const std::string written = Read("USERS.SYS");
@@ -251,7 +253,7 @@ TEST_F(UsersSysTest, AnOlderVersionWritesItsShorterRecord) {
 }
 
 TEST_F(UsersSysTest, TheSysopsChangesLandAtTheirOffsets) {
-  ReadUsersSys(session.door);
+  ReadUsersSys(session.door, session.door.caller.DropFilePath);
   caller.SecurityLevel = 100;
   caller.LocalDisplay = 0;
   caller.PageBell = -1;
@@ -287,7 +289,7 @@ class UsersSysOverflowTest : public UsersSysTest,
                              public ::testing::WithParamInterface<OverflowCase> {};
 
 TEST_P(UsersSysOverflowTest, LeavesAllThreeFilesUnchanged) {
-  ReadUsersSys(session.door);
+  ReadUsersSys(session.door, session.door.caller.DropFilePath);
   caller.SecurityLevel = GetParam().securityLevel;
   caller.PageLength = GetParam().pageLength;
   caller.DeleteFlag = GetParam().deleteFlag;
@@ -307,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UsersSysOverflowTest,
 TEST_F(UsersSysTest, AMissingUsersRecordIsNotWritten) {
   session.directory.Write("PCBOARD.SYS", TypicalPcbSys().Int16(23, 0).Bytes());
   const std::string usersSysRead = Read("USERS.SYS");
-  ReadUsersSys(session.door);
+  ReadUsersSys(session.door, session.door.caller.DropFilePath);
   EXPECT_TRUE(caller.PcbUserRecord.empty());
   EXPECT_EQ(caller.ExpirationDate, "");
   caller.SecurityLevel = 300;  // fits the int16 of USERS.SYS; no byte of the users file holds it
@@ -320,7 +322,7 @@ TEST_F(UsersSysTest, AMissingUsersRecordIsNotWritten) {
 }
 
 TEST_F(UsersSysTest, TheExpirationDayNumberLandsAtItsOffset) {
-  ReadUsersSys(session.door);
+  ReadUsersSys(session.door, session.door.caller.DropFilePath);
   caller.ExpirationDate = "960301";
   WriteBackUnchanged();
   EXPECT_EQ(Read("USERS.SYS").substr(222, 2), Int16Bytes(35124));

@@ -24,13 +24,7 @@ class ScriptedLine final : public SerialPort {
 
   const std::string& Sent() const { return sent_; }
   void ClearSent() { sent_.clear(); }
-  bool IsOpen() const { return open_; }
-  int16_t OpenedPort() const { return openedPort_; }
-  int16_t OpenedIrq() const { return openedIrq_; }
-  bool OpenedInDriverMode() const { return openedInDriverMode_; }
-  int OpenCount() const { return openCount_; }
   int CloseCount() const { return closeCount_; }
-  int FlushCount() const { return flushCount_; }
 
   int16_t Open(int16_t port, int16_t irq, bool driverMode) override;
   void Close() override;
@@ -54,12 +48,7 @@ class ScriptedLine final : public SerialPort {
   std::optional<std::chrono::milliseconds> carrierDropAt_;
   bool driverAnswers_ = true;
   bool open_ = false;
-  int16_t openedPort_ = 0;
-  int16_t openedIrq_ = 0;
-  bool openedInDriverMode_ = false;
-  int openCount_ = 0;
   int closeCount_ = 0;
-  int flushCount_ = 0;
 };
 
 }  // namespace quorax::testing

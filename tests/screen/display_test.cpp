@@ -86,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Csi("1;1f") + "Red" + kReset, 1, 4, 0},
         WriteCase{"PlainTerminalGetsThePlainTextAlone", "^Red^", 12, 0, 0, 1, 4, 4, 0, 0, 0, 1,
                   "Red\a", 4, 7, -1, 0},
+        WriteCase{"PrefixGroupsInARowLeaveNoStrayCharacters", "*@*@x", 7, 0, 0, 0, 4, 4, 0, 0, 0, 1,
+                  "x", 4, 5, -1, 0},
         WriteCase{"BellFollowsTheStream", "x", 7, 0, 0, 1, 1, 1, 0, 0, 0, 0,
                   Csi("1;1f") + Csi("0;37;40m") + "x" + kReset + "\a", 1, 2},
         WriteCase{"CodesOffShowTheBars", "|x|", 7, 0, 0, 0, 1, 1, 0, 0, 0, 0,
@@ -233,6 +235,9 @@ TEST(StripCodePrefixes, RemovesPrefixGroupsFromTheStart) {
       {"*~a~ %^b^", 1, "a~ b^"},
       {"", 1, ""},
       {"*|", 0, ""},
+      {"*@*@x", 1, "x"},
+      {"%*{*%{%@*~y", 1, "y"},
+      {"a*@*@", 2, "a"},
   };
   for (const Case& c : cases) {
     std::string text = c.text;

@@ -72,6 +72,49 @@ TEST(DropInfo, SysopsTenMinutesChangeOnlyTheLinesTheWriterOwns) {
   EXPECT_EQ(changed, expected);
 }
 
+TEST(DropInfo, TimeGivenOnTopOfTheLargestTimeLeftIsHeldToTheField) {
+  TestSession session;
+  std::vector<std::string> lines = CrLfLines(FixtureBytes("DOOR.SYS"));
+  lines[18] = "32767";
+  session.directory.Write("DOOR.SYS", testing::CrLfText(lines));
+  const DropInfoRun run = RunTool(session, {"DOOR.SYS", "--rewrite", "TimeAdjust=-10"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(CrLfLines(session.directory.Read("DOOR.SYS"))[18], "32767");
+}
+
+// CALLINFO.BBS of a caller who logged on at 09:30, rewritten at 10:00.
+std::vector<std::string> CallInfoLines() {
+  std::vector<std::string> lines(36);
+  lines[0] = "JOHN SMITH";
+  lines[1] = "0";
+  lines[4] = "45";
+  lines[8] = "5";
+  lines[10] = "09:30 12/22/26";
+  lines[28] = "COM1";
+  return lines;
+}
+
+TEST(DropInfo, MinutesOnlineAreCountedFromTheLogonAsTheDoorCountsThem) {
+  TestSession session;
+  session.directory.Write("CALLINFO.BBS", testing::CrLfText(CallInfoLines()));
+  const DropInfoRun run = RunTool(session, {"CALLINFO.BBS", "--rewrite"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const auto written = CrLfLines(session.directory.Read("CALLINFO.BBS"));
+  EXPECT_EQ(written[8], "30");
+  EXPECT_EQ(written[4], "45");
+}
+
+TEST(DropInfo, ValuesGivenForTheComputedFieldsAreWrittenAsGiven) {
+  TestSession session;
+  session.directory.Write("CALLINFO.BBS", testing::CrLfText(CallInfoLines()));
+  const DropInfoRun run =
+      RunTool(session, {"CALLINFO.BBS", "--rewrite", "MinutesOnline=7", "MinutesLeft=3"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const auto written = CrLfLines(session.directory.Read("CALLINFO.BBS"));
+  EXPECT_EQ(written[8], "7");
+  EXPECT_EQ(written[4], "3");
+}
+
 TEST(DropInfo, ReportsAMissingDropFileAsAFailureWithItsLocation) {
   TestSession session;
   const DropInfoRun run = RunTool(session, {"DOOR.SYS"});
