@@ -1,5 +1,6 @@
 #include "platform/posix_serial_port.h"
 
+#include "platform/descriptor_line.h"
 #include "platform/driver_line.h"
 #include "platform/hangup_signals.h"
 #include "platform/line_io.h"
@@ -18,6 +19,7 @@ constexpr std::chrono::milliseconds kSendPatience{250};
 
 int16_t PosixSerialPort::Open(int16_t port, int16_t /*irq*/, bool driverMode) {
   Close();
+  if (inherited_) return OpenInherited();
   if (driverMode) {
     line_ = DriverLine::Open();
     return line_ ? kDriverAnswered : 0;
@@ -27,7 +29,20 @@ int16_t PosixSerialPort::Open(int16_t port, int16_t /*irq*/, bool driverMode) {
   return 0;
 }
 
+void PosixSerialPort::UseInheritedDescriptor(int16_t kind, int descriptor) {
+  inherited_ = InheritedDescriptor{kind, descriptor};
+}
+
+int16_t PosixSerialPort::OpenInherited() {
+  std::unique_ptr<DescriptorLine> line =
+      DescriptorLine::Open(inherited_->kind, inherited_->descriptor);
+  descriptorLine_ = line.get();
+  line_ = std::move(line);
+  return line_ ? kDriverAnswered : 0;
+}
+
 void PosixSerialPort::Close() {
+  descriptorLine_ = nullptr;
   line_.reset();
   received_.clear();
   readAt_ = 0;
@@ -38,7 +53,11 @@ void PosixSerialPort::Close() {
 void PosixSerialPort::FlushInput() {
   received_.clear();
   readAt_ = 0;
-  if (line_) DiscardArrived(line_->ReceiveDescriptor());
+  if (descriptorLine_) {
+    descriptorLine_->DiscardUnread();
+  } else if (line_) {
+    DiscardArrived(line_->ReceiveDescriptor());
+  }
 }
 
 bool PosixSerialPort::ByteWaiting() {
@@ -56,6 +75,8 @@ uint8_t PosixSerialPort::ReadByte() {
 }
 
 void PosixSerialPort::SendText(std::string_view text) {
+  std::string encoded;
+  if (descriptorLine_) text = descriptorLine_->EncodeForSending(text, encoded);
   while (true) {
     if (LineLost()) {
       RaiseCarrierLossNotice();
@@ -94,9 +115,11 @@ void PosixSerialPort::Receive() {
   received_.erase(0, readAt_);
   readAt_ = 0;
   const std::size_t room = kReceiveLimit - received_.size();
+  const std::size_t arrivedAt = received_.size();
   if (ReceiveArrived(line_->ReceiveDescriptor(), received_, room) == LineState::kHungUp) {
     hungUp_ = true;
   }
+  if (descriptorLine_) descriptorLine_->DecodeReceived(received_, arrivedAt);
 }
 
 // A line whose sending side is a descriptor of its own can hang up there alone.
