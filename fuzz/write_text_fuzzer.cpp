@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                      .col = Option(data, size, 5, 90, 3),
                      .newline = Option(data, size, 6, 2, 0) != 0,
                      .centre = Option(data, size, 6, 4, 1) / 2 != 0,
-                     .letterCase = static_cast<LetterCase>(Option(data, size, 7, 3, 1)),
+                     .letterCase = static_cast<quorax::LetterCase>(Option(data, size, 7, 3, 1)),
                      .codes = Option(data, size, 7, 6, 0) / 3 != 0});
   if (door.state.CursorRow < 1 || door.state.CursorRow > 23 || door.state.CursorCol < 1 ||
       door.state.CursorCol > 80 || door.state.RawNextWrite != 0) {

@@ -13,6 +13,7 @@
 #include "platform/hangup_signals.h"
 #include "platform/posix_serial_port.h"
 #include "tests/platform/serial_pty.h"
+#include "tests/platform/telnet_bytes.h"
 
 namespace quorax {
 namespace {
@@ -20,19 +21,10 @@ namespace {
 using testing::PseudoTerminal;
 using testing::RunInChild;
 using testing::SameSettings;
+using testing::StillOpen;
 using testing::WaitReadable;
 
-constexpr char kIac = '\xFF';
-constexpr char kWill = '\xFB';
-constexpr char kDo = '\xFD';
-constexpr char kSb = '\xFA';
-constexpr char kSe = '\xF0';
-constexpr char kEcho = 1;
-constexpr char kTerminalType = 24;
-
-bool StillOpen(int descriptor) {
-  return fcntl(descriptor, F_GETFD) >= 0;
-}
+using namespace testing::telnet;
 
 // A connected pair of stream sockets: the door's end, which the BBS would have passed down,
 // and the caller's telnet client at the other end.
@@ -76,6 +68,12 @@ struct TelnetConnection {
   int caller = -1;
 };
 
+// Opens the port on an inherited descriptor, as a DOOR32.SYS call does; true when it answers.
+bool OpenOn(PosixSerialPort& port, int16_t kind, int descriptor) {
+  port.UseInheritedDescriptor(kind, descriptor);
+  return port.Open(0, 0, false) == kDriverAnswered;
+}
+
 // Everything the port has received and decoded so far.
 std::string ReadAll(PosixSerialPort& port) {
   std::string bytes;
@@ -86,8 +84,7 @@ std::string ReadAll(PosixSerialPort& port) {
 TEST(DescriptorLine, ATelnetSocketCarriesTheCallersBytesWithoutTheProtocol) {
   TelnetConnection connection;
   PosixSerialPort port;
-  port.UseInheritedDescriptor(kInheritedTelnetSocket, connection.door);
-  ASSERT_EQ(port.Open(0, 0, false), kDriverAnswered);
+  ASSERT_TRUE(OpenOn(port, kInheritedTelnetSocket, connection.door));
   EXPECT_EQ(port.PollDescriptor(), connection.door);
 
   connection.Send(std::string{kIac, kWill, kTerminalType, kIac, kSb, kTerminalType, 0} + "ANSI" +
@@ -107,8 +104,7 @@ TEST(DescriptorLine, ATelnetSocketCarriesTheCallersBytesWithoutTheProtocol) {
 TEST(DescriptorLine, AFlushStillEndsACommandItCuts) {
   TelnetConnection connection;
   PosixSerialPort port;
-  port.UseInheritedDescriptor(kInheritedTelnetSocket, connection.door);
-  ASSERT_EQ(port.Open(0, 0, false), kDriverAnswered);
+  ASSERT_TRUE(OpenOn(port, kInheritedTelnetSocket, connection.door));
   connection.Send(std::string{'x', kIac, kSb, kTerminalType, 0} + "AN");
   port.FlushInput();
   connection.Send("SI" + std::string{kIac, kSe} + "k");
@@ -118,8 +114,7 @@ TEST(DescriptorLine, AFlushStillEndsACommandItCuts) {
 TEST(DescriptorLine, CloseAndReopenLeaveTheConnectionUp) {
   TelnetConnection connection;
   PosixSerialPort port;
-  port.UseInheritedDescriptor(kInheritedTelnetSocket, connection.door);
-  ASSERT_EQ(port.Open(0, 0, false), kDriverAnswered);
+  ASSERT_TRUE(OpenOn(port, kInheritedTelnetSocket, connection.door));
   port.Close();
   port.Close();
   ASSERT_TRUE(StillOpen(connection.door));
@@ -135,8 +130,7 @@ int DoorWhoseCallerHangsUp() {
   InstallHangupSignals();
   TelnetConnection connection;
   PosixSerialPort port;
-  port.UseInheritedDescriptor(kInheritedTelnetSocket, connection.door);
-  if (port.Open(0, 0, false) != kDriverAnswered) return 1;
+  if (!OpenOn(port, kInheritedTelnetSocket, connection.door)) return 1;
   connection.Send("bye");
   connection.HangUp();
   // What the caller sent before hanging up is still read.
@@ -159,8 +153,7 @@ int DoorSendingToAVanishedCaller() {
   InstallHangupSignals();
   TelnetConnection connection;
   PosixSerialPort port;
-  port.UseInheritedDescriptor(kInheritedTelnetSocket, connection.door);
-  if (port.Open(0, 0, false) != kDriverAnswered) return 1;
+  if (!OpenOn(port, kInheritedTelnetSocket, connection.door)) return 1;
   connection.HangUp();
   port.SendText("nobody hears this");
   if (!port.CarrierLossNoticed() || !port.CarrierLost()) return 2;
@@ -175,8 +168,7 @@ int DoorSignalledToHangUp() {
   InstallHangupSignals();
   TelnetConnection connection;
   PosixSerialPort port;
-  port.UseInheritedDescriptor(kInheritedTelnetSocket, connection.door);
-  if (port.Open(0, 0, false) != kDriverAnswered) return 1;
+  if (!OpenOn(port, kInheritedTelnetSocket, connection.door)) return 1;
   raise(SIGHUP);
   if (!port.CarrierLost()) return 2;
   return 0;
@@ -200,8 +192,7 @@ int DoorWhoseConnectionIsReset() {
   if (connect(caller, named, length) != 0) return 2;
   const int door = accept(listener, nullptr, nullptr);
   PosixSerialPort port;
-  port.UseInheritedDescriptor(kInheritedTelnetSocket, door);
-  if (port.Open(0, 0, false) != kDriverAnswered) return 3;
+  if (!OpenOn(port, kInheritedTelnetSocket, door)) return 3;
   const linger abort{1, 0};
   setsockopt(caller, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
   close(caller);
@@ -221,8 +212,7 @@ TEST(DescriptorLine, ASerialDeviceIsInTheCallsModeUntilClose) {
   termios original{};
   tcgetattr(device, &original);
   PosixSerialPort port;
-  port.UseInheritedDescriptor(kInheritedSerialDevice, device);
-  ASSERT_EQ(port.Open(0, 0, false), kDriverAnswered);
+  ASSERT_TRUE(OpenOn(port, kInheritedSerialDevice, device));
   termios during{};
   tcgetattr(device, &during);
   EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);

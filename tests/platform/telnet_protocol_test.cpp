@@ -5,22 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/telnet_bytes.h"
+
 namespace quorax {
 namespace {
 
-// The telnet bytes of RFC 854 by name, for readable streams.
-constexpr char kIac = '\xFF';
-constexpr char kDont = '\xFE';
-constexpr char kDo = '\xFD';
-constexpr char kWont = '\xFC';
-constexpr char kWill = '\xFB';
-constexpr char kSb = '\xFA';
-constexpr char kNop = '\xF1';
-constexpr char kAreYouThere = '\xF6';
-constexpr char kSe = '\xF0';
-constexpr char kEcho = 1;
-constexpr char kTerminalType = 24;
-constexpr char kWindowSize = 31;
+using namespace testing::telnet;
 
 std::string Bytes(std::initializer_list<char> bytes) {
   return std::string(bytes);
