@@ -6,6 +6,7 @@
 
 #include "dropfile/callinfo.h"
 #include "dropfile/conversions.h"
+#include "dropfile/door32.h"
 #include "dropfile/doorsys.h"
 #include "dropfile/dorinfo.h"
 #include "dropfile/gtuser.h"
@@ -62,6 +63,7 @@ DropFileKind DropFileKindOf(const std::string& dropFilePath) {
   const std::string path = UpperCase(dropFilePath);
   if (path.ends_with("PCBOARD.SYS")) return DropFileKind::kPcboardSys;
   if (path.ends_with("USERS.SYS")) return DropFileKind::kUsersSys;
+  if (path.ends_with("DOOR32.SYS")) return DropFileKind::kDoor32Sys;
   if (path.ends_with("DOOR.SYS")) return DropFileKind::kDoorSys;
   if (path.ends_with("CALLINFO.BBS")) return DropFileKind::kCallInfoBbs;
   if (LastCharactersContain(path, 12, "DORINFO")) return DropFileKind::kDorInfoDef;
@@ -93,6 +95,8 @@ void RunDropFileReader(Door& door, DropFileKind kind, const GtUserConfiguration&
       return ReadGtUserWithConfiguration(door, path, gtUser);
     case DropFileKind::kTriBbsSys:
       return ReadTriBbs(door, path);
+    case DropFileKind::kDoor32Sys:
+      return ReadDoor32Sys(door, path);
     case DropFileKind::kUnknown:
       break;
   }

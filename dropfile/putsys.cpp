@@ -33,6 +33,7 @@ void RunDropFileWriter(Door& door) {
     case DropFileKind::kTriBbsSys:
       return WriteTribbsSys(door);
     case DropFileKind::kGtUserBbs:
+    case DropFileKind::kDoor32Sys:
     case DropFileKind::kUnknown:
       return;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/descriptor_line.h"
 #include "platform/driver_line.h"
 #include "platform/hangup_signals.h"
 #include "platform/line_io.h"
@@ -20,6 +21,7 @@ constexpr std::chrono::milliseconds kSendPatience{250};
 
 int16_t PosixSerialPort::Open(int16_t port, int16_t /*irq*/, bool driverMode) {
   Close();
+  if (inherited_) return OpenInherited();
   if (driverMode) {
     line_ = DriverLine::Open();
     return line_ ? kDriverAnswered : 0;
@@ -29,7 +31,20 @@ int16_t PosixSerialPort::Open(int16_t port, int16_t /*irq*/, bool driverMode) {
   return 0;
 }
 
+void PosixSerialPort::UseInheritedDescriptor(int16_t kind, int descriptor) {
+  inherited_ = InheritedDescriptor{kind, descriptor};
+}
+
+int16_t PosixSerialPort::OpenInherited() {
+  std::unique_ptr<DescriptorLine> line =
+      DescriptorLine::Open(inherited_->kind, inherited_->descriptor);
+  descriptorLine_ = line.get();
+  line_ = std::move(line);
+  return line_ ? kDriverAnswered : 0;
+}
+
 void PosixSerialPort::Close() {
+  descriptorLine_ = nullptr;
   line_.reset();
   received_.clear();
   readAt_ = 0;
@@ -41,7 +56,11 @@ void PosixSerialPort::Close() {
 void PosixSerialPort::FlushInput() {
   received_.clear();
   readAt_ = 0;
-  if (line_) DiscardArrived(line_->ReceiveDescriptor());
+  if (descriptorLine_) {
+    descriptorLine_->DiscardUnread();
+  } else if (line_) {
+    DiscardArrived(line_->ReceiveDescriptor());
+  }
 }
 
 // Bytes already taken in are served before the line is looked at again, as a UART's receive
@@ -62,6 +81,8 @@ uint8_t PosixSerialPort::ReadByte() {
 }
 
 void PosixSerialPort::SendText(std::string_view text) {
+  std::string encoded;
+  if (descriptorLine_) text = descriptorLine_->EncodeForSending(text, encoded);
   auto lastProgress = std::chrono::steady_clock::now();
   while (true) {
     if (LineLost()) {
@@ -117,6 +138,7 @@ void PosixSerialPort::Receive() {
   if (ReceiveArrived(line_->ReceiveDescriptor(), received_, kReceiveLimit) == LineState::kHungUp) {
     hungUp_ = true;
   }
+  if (descriptorLine_) descriptorLine_->DecodeReceived(received_, 0);
 }
 
 // A line whose sending side is a descriptor of its own can hang up there alone.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,8 +10,11 @@
 
 namespace quorax {
 
+class DescriptorLine;
+
 // The caller's line on Linux. Direct mode drives the serial device of COM n through termios;
-// driver mode takes the connection the BBS handed over on standard input and output.
+// driver mode takes the connection the BBS handed over on standard input and output; a chosen
+// inherited descriptor (UseInheritedDescriptor) replaces both, telnet sockets included.
 //
 // Carrier is lost when the modem's CD line drops, on end of file, an I/O error or a hang-up,
 // once SIGHUP or SIGTERM has arrived (see hangup_signals.h), and once a send has made no
@@ -43,7 +47,19 @@ class PosixSerialPort final : public SerialPort {
   // Bytes already taken in from the device are waiting now.
   bool InputHeld() const override { return Buffered(); }
 
+  // Makes every later Open take the caller's line from `descriptor`, which the door inherited
+  // from the BBS, of the kind `kind` names (see descriptor_line.h), instead of a COM port or
+  // standard input and output. Open then answers as in driver mode: kDriverAnswered when the
+  // descriptor is an open one of that kind, another status when it is not.
+  void UseInheritedDescriptor(int16_t kind, int descriptor);
+
  private:
+  struct InheritedDescriptor {
+    int16_t kind;
+    int descriptor;
+  };
+
+  int16_t OpenInherited();
   bool Buffered() const { return readAt_ < received_.size(); }
   void SendSome(std::string_view& text, std::chrono::steady_clock::time_point& lastProgress);
   void Receive();
@@ -52,6 +68,9 @@ class PosixSerialPort final : public SerialPort {
 
   std::chrono::milliseconds sendStallLimit_;
   std::unique_ptr<SerialLine> line_;
+  std::optional<InheritedDescriptor> inherited_;
+  // line_ itself while it is an inherited descriptor's line, whose protocol bytes pass through.
+  DescriptorLine* descriptorLine_ = nullptr;
   std::string received_;
   std::size_t readAt_ = 0;
   bool hungUp_ = false;

@@ -18,6 +18,7 @@ enum class DropFileKind : int16_t {
   kUserInfoDat = 8,
   kGtUserBbs = 9,
   kTriBbsSys = 10,
+  kDoor32Sys = 11,
 };
 
 // Everything known about the caller and the call, filled once from the drop file and written
@@ -95,6 +96,8 @@ struct CallerInfo {
   int16_t DataBits = 0;
   std::string NetworkText;
   std::string FossilText;
+  int16_t Door32CommType = 0;  // DOOR32.SYS: 0 local, 1 serial, 2 telnet
+  int32_t Door32Handle = 0;    // DOOR32.SYS: the caller's line, a descriptor inherited from the BBS
 
   // Display and toggles
   std::string GraphicsMode;

@@ -91,6 +91,8 @@ const auto kCallerFields = std::to_array<Field<CallerInfo>>({
     C(DataBits),
     C(NetworkText),
     C(FossilText),
+    C(Door32CommType),
+    C(Door32Handle),
     C(GraphicsMode),
     C(AnsiColor),
     C(AnsiTerminal),

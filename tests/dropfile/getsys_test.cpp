@@ -21,6 +21,8 @@ TEST(DropFileKindOf, ChoosesTheReaderByTheEndOfThePath) {
       {"/bbs/node1/pcboard.sys", DropFileKind::kPcboardSys},
       {"USERS.SYS", DropFileKind::kUsersSys},
       {"/bbs/Door.Sys", DropFileKind::kDoorSys},
+      {"/bbs/node1/DOOR32.SYS", DropFileKind::kDoor32Sys},
+      {"door32.sys", DropFileKind::kDoor32Sys},
       {"CALLINFO.BBS", DropFileKind::kCallInfoBbs},
       {"/bbs/DORINFO1.DEF", DropFileKind::kDorInfoDef},
       {"DORINFO.DEF", DropFileKind::kDorInfoDef},

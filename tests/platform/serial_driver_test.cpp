@@ -15,11 +15,8 @@ namespace {
 using testing::PseudoTerminal;
 using testing::RunInChild;
 using testing::SameSettings;
+using testing::StillOpen;
 using testing::WaitReadable;
-
-bool StillOpen(int descriptor) {
-  return fcntl(descriptor, F_GETFD) >= 0;
-}
 
 std::string ReadPipe(int descriptor, std::size_t count) {
   std::string text(count, '\0');

@@ -24,6 +24,11 @@ inline bool WaitReadable(int descriptor,
   return poll(&entry, 1, static_cast<int>(timeout.count())) > 0 && (entry.revents & POLLIN);
 }
 
+// True when `descriptor` is an open descriptor of this process.
+inline bool StillOpen(int descriptor) {
+  return fcntl(descriptor, F_GETFD) >= 0;
+}
+
 // Runs `door` in a child process, where it may replace standard input and output without
 // disturbing the test runner's own. The child's result: 0 when every check passed, else the
 // number of the first failed check; a child that hangs is ended after a few seconds.

@@ -134,6 +134,23 @@ TEST(DropInfo, GivesAGtUserCallItsPortAndNodeFromTheOptions) {
   EXPECT_EQ(fields.at("NodeNumber"), "1");
 }
 
+TEST(DropInfo, ReadsADoor32SysAndWritesNothingBack) {
+  TestSession session;
+  const std::string original = FixtureBytes("DOOR32.SYS");
+  session.directory.Write("door32.sys", original);
+  const DropInfoRun run = RunTool(session, {"door32.sys"});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.errors;
+  const auto fields = ParseFields(run.out);
+  EXPECT_EQ(fields.at("DropFileType"), "11");
+  EXPECT_EQ(fields.at("Door32CommType"), "2");
+  EXPECT_EQ(fields.at("Door32Handle"), "7");
+  EXPECT_EQ(fields.at("Alias"), "Johnny");
+  EXPECT_EQ(fields.at("NodeNumber"), "3");
+
+  ASSERT_EQ(RunTool(session, {"door32.sys", "--rewrite", "TimeAdjust=-10"}).exitCode, 0);
+  EXPECT_EQ(session.directory.Read("door32.sys"), original);
+}
+
 TEST(DropInfo, RejectsUnknownFieldsAndBadUsage) {
   TestSession session;
   session.directory.Write("DOOR.SYS", FixtureBytes("DOOR.SYS"));
