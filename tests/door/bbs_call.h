@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "door/wicker.h"
 #include "tests/harness/failure_of.h"
 #include "tests/harness/session_support.h"
 #include "tests/harness/text_lines.h"
@@ -95,6 +96,14 @@ struct BbsCall : TestSession {
   }
 
   std::vector<std::string> LocalRows() const { return ScreenRows(console.Screen()); }
+};
+
+// A DOOR.SYS call that OpenDoor has started.
+struct OpenedCall : BbsCall {
+  explicit OpenedCall(DateTime start = {}, const std::vector<std::string>& lines = DoorSysLines())
+      : BbsCall(start, lines) {
+    OpenDoor(door);
+  }
 };
 
 }  // namespace quorax::testing

@@ -9,20 +9,12 @@ namespace quorax {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::BbsCall;
 using testing::DateTime;
 using testing::DoorSysLines;
 using testing::ExitCodeOf;
 using testing::kDoorSysMinutesLine;
+using testing::OpenedCall;
 using testing::RemoteSession;
-
-// A DOOR.SYS call that OpenDoor has started.
-struct OpenedCall : BbsCall {
-  explicit OpenedCall(DateTime start = {}, const std::vector<std::string>& lines = DoorSysLines())
-      : BbsCall(start, lines) {
-    OpenDoor(door);
-  }
-};
 
 int CloseDoorExitCode(Door& door, std::string_view farewell) {
   return ExitCodeOf([&] { CloseDoor(door, farewell); });
