@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "door/call_monitors.h"
 #include "door/wicker.h"
 #include "platform/platform.h"
 #include "tests/door/bbs_call.h"
@@ -40,6 +41,20 @@ struct MonitoredCall : OpenedCall {
                        [&](const std::string& row) { return row.find(text) != std::string::npos; });
   }
 };
+
+TEST(SecondsSince, CountsAcrossMidnightAndNotBackwards) {
+  const struct {
+    int32_t earlier;
+    int32_t now;
+    int32_t seconds;
+  } cases[] = {
+      {36000, 36301, 301}, {86390, 10, 20},                       // 23:59:50 to 00:00:10
+      {86399, 86399, 0},   {0, 86399, 86399}, {36000, 32400, 0},  // the clock set back an hour
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SecondsSince(c.earlier, c.now), c.seconds) << c.earlier << " " << c.now;
+  }
+}
 
 TEST(CheckTimeLimits, TheKeyboardTimesOutAfterMoreThan300Seconds) {
   MonitoredCall quiet;
