@@ -6,8 +6,12 @@ void ScriptedLine::Arrive(std::chrono::milliseconds at, const std::string& bytes
   for (char byte : bytes) incoming_.push_back({at, static_cast<uint8_t>(byte)});
 }
 
-int16_t ScriptedLine::Open(int16_t, int16_t, bool driverMode) {
+int16_t ScriptedLine::Open(int16_t port, int16_t irq, bool driverMode) {
   open_ = true;
+  openedPort_ = port;
+  openedIrq_ = irq;
+  openedInDriverMode_ = driverMode;
+  ++openCount_;
   if (!driverMode) return 0;
   return driverAnswers_ ? kDriverAnswered : 0;
 }

@@ -24,6 +24,11 @@ class ScriptedLine final : public SerialPort {
 
   const std::string& Sent() const { return sent_; }
   void ClearSent() { sent_.clear(); }
+  bool IsOpen() const { return open_; }
+  int16_t OpenedPort() const { return openedPort_; }
+  int16_t OpenedIrq() const { return openedIrq_; }
+  bool OpenedInDriverMode() const { return openedInDriverMode_; }
+  int OpenCount() const { return openCount_; }
   int CloseCount() const { return closeCount_; }
 
   int16_t Open(int16_t port, int16_t irq, bool driverMode) override;
@@ -48,6 +53,10 @@ class ScriptedLine final : public SerialPort {
   std::optional<std::chrono::milliseconds> carrierDropAt_;
   bool driverAnswers_ = true;
   bool open_ = false;
+  int16_t openedPort_ = 0;
+  int16_t openedIrq_ = 0;
+  bool openedInDriverMode_ = false;
+  int openCount_ = 0;
   int closeCount_ = 0;
 };
 
