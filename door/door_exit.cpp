@@ -83,10 +83,10 @@ void WriteDropFileBack(Door& door) {
 
 void RecordPendingFailure(Door& door) {
   if (!door.PendingFailure) return;
-  const Clock& clock = door.platform.clock;
+  const LocalTime now = door.platform.clock.Snapshot();
   const std::string record = "Wickerbay: ERROR # " + LogNumber(door.PendingFailure->code) +
                              " AT LINE " + LogNumber(door.PendingFailure->line) + " ON " +
-                             clock.DateText() + " AT " + clock.TimeText() + "\r\n";
+                             now.dateText + " AT " + now.timeText + "\r\n";
   if (!AppendLogRecord("WICKER.ERR", record)) throw Failure{FailureCodeFromErrno(errno), 0};
 }
 
