@@ -122,6 +122,15 @@ void CompleteStartUp(Door& door) {
   door.state.CursorCol = static_cast<int16_t>(console.LocalColumn());
 }
 
+// A DOOR32.SYS call names the caller's line as a descriptor inherited from the BBS; it is
+// opened as the driver mode is, so a handle that is no such line ends as a missing driver.
+void TakeInheritedLine(Door& door) {
+  const CallerInfo& caller = door.caller;
+  if (caller.DropFileType != static_cast<int16_t>(DropFileKind::kDoor32Sys)) return;
+  door.platform.serial.UseInheritedDescriptor(caller.Door32CommType, caller.Door32Handle);
+  door.state.UseFossil = 1;
+}
+
 void OpenDoorSteps(Door& door) {
   door.platform.dos.InstallHangupSignals();
   const CommandLineOptions options = TakeCommandLine(door);
@@ -135,6 +144,7 @@ void OpenDoorSteps(Door& door) {
   }
   CompleteStartUp(door);
   if (door.caller.LocalMode == 1) return;
+  TakeInheritedLine(door);
   OpenCallerLine(door);
 }
 

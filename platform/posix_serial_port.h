@@ -47,11 +47,7 @@ class PosixSerialPort final : public SerialPort {
   // Bytes already taken in from the device are waiting now.
   bool InputHeld() const override { return Buffered(); }
 
-  // Makes every later Open take the caller's line from `descriptor`, which the door inherited
-  // from the BBS, of the kind `kind` names (see descriptor_line.h), instead of a COM port or
-  // standard input and output. Open then answers as in driver mode: kDriverAnswered when the
-  // descriptor is an open one of that kind, another status when it is not.
-  void UseInheritedDescriptor(int16_t kind, int descriptor);
+  void UseInheritedDescriptor(int16_t kind, int descriptor) override;
 
  private:
   struct InheritedDescriptor {

@@ -30,6 +30,10 @@ class SerialPort : public WakeSource {
   virtual void SendText(std::string_view text) = 0;
   // True when carrier detect is off; false when no port is open.
   virtual bool CarrierLost() = 0;
+  // Makes every later Open take the caller's line from a descriptor the door inherited from
+  // the BBS (`kind` 1 a serial terminal, 2 a telnet socket) instead of a COM port or standard
+  // input and output; Open then answers as in driver mode.
+  virtual void UseInheritedDescriptor(int16_t kind, int descriptor) = 0;
 
   bool CarrierLossNoticed() const { return carrierLossNoticed_; }
   void ClearCarrierLossNotice() { carrierLossNoticed_ = false; }

@@ -38,6 +38,12 @@ class ScriptedLine final : public SerialPort {
   uint8_t ReadByte() override;
   void SendText(std::string_view text) override;
   bool CarrierLost() override;
+  void UseInheritedDescriptor(int16_t kind, int descriptor) override {
+    inheritedKind_ = kind;
+    inheritedDescriptor_ = descriptor;
+  }
+  int16_t InheritedKind() const { return inheritedKind_; }
+  int InheritedDescriptor() const { return inheritedDescriptor_; }
   std::optional<std::chrono::milliseconds> NextArrival() const override;
 
  private:
@@ -58,6 +64,8 @@ class ScriptedLine final : public SerialPort {
   bool openedInDriverMode_ = false;
   int openCount_ = 0;
   int closeCount_ = 0;
+  int16_t inheritedKind_ = 0;
+  int inheritedDescriptor_ = -1;
 };
 
 }  // namespace quorax::testing

@@ -50,6 +50,7 @@ class RecordingLine final : public SerialPort {
     sends.emplace_back(text);
   }
   bool CarrierLost() override { return false; }
+  void UseInheritedDescriptor(int16_t, int) override {}
   std::optional<std::chrono::milliseconds> NextArrival() const override { return std::nullopt; }
 };
 
