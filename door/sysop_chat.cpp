@@ -4,6 +4,7 @@
 
 #include "door/sysop_keys.h"
 #include "door/wicker.h"
+#include "platform/clock.h"
 #include "screen/display.h"
 #include "screen/failure_boundary.h"
 #include "screen/screen_control.h"
@@ -18,12 +19,15 @@ constexpr int16_t kLightCyan = 11;
 constexpr int16_t kMinutesPerDay = 1440;
 constexpr int16_t kFirstChatRow = 3;
 
+std::string TwoDigits(int value) {
+  return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+}
+
 // Writes the chat's opening or closing line with the time of day as hh:mm; returns that
-// minute of the day.
-int16_t WriteChatTimeLine(Door& door, const char* text) {
-  const Clock& clock = door.platform.clock;
-  const int16_t minute = MinuteOfDay(clock);
-  WriteText(door, text + clock.TimeText().substr(0, 5),
+// minute of the day, read from the clock once for both.
+int16_t WriteChatTimeLine(Door& door, const std::string& text) {
+  const int16_t minute = MinuteOfDay(door.platform.clock);
+  WriteText(door, text + TwoDigits(minute / 60) + ":" + TwoDigits(minute % 60),
             {.fg = 15, .row = door.state.CursorRow, .col = door.state.CursorCol, .newline = true});
   return minute;
 }
@@ -44,7 +48,7 @@ void ExchangeLines(Door& door) {
 void GiveBackChatTime(Door& door, int16_t startMinute, int16_t endMinute) {
   int length = endMinute - startMinute;
   if (length < 0) length += kMinutesPerDay;
-  AdjustCallerTime(door, -length);
+  AdjustCallerTime(door, length);
 }
 
 void PutBackLocalDisplay(Door& door, int16_t keptDisplay) {
