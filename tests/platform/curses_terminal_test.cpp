@@ -1,14 +1,21 @@
 #include "platform/curses_terminal.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/hangup_signals.h"
+#include "platform/key_codes.h"
 #include "tests/platform/serial_pty.h"
 
 namespace quorax {
@@ -21,15 +28,17 @@ using testing::RunInChild;
 constexpr int kNoCurses = 77;
 
 // Runs `check` in a child whose standard input and output are the slave of a fresh
-// pseudo-terminal that curses drives as an xterm, as a sysop's terminal window would be.
-int OnCursesTerminal(const std::function<int(PseudoTerminal&, CursesTerminal&)>& check) {
+// pseudo-terminal that curses drives as a terminal of type `term` (an xterm by default), as a
+// sysop's terminal window would be.
+int OnCursesTerminal(const std::function<int(PseudoTerminal&, CursesTerminal&)>& check,
+                     const char* term = "xterm") {
   return RunInChild([&] {
     PseudoTerminal pty;
     const int slave = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
     dup2(slave, STDIN_FILENO);
     dup2(slave, STDOUT_FILENO);
     close(slave);
-    setenv("TERM", "xterm", 1);
+    setenv("TERM", term, 1);
     // As in a program that has not installed its own handlers yet.
     std::signal(SIGTERM, SIG_DFL);
     const std::unique_ptr<CursesTerminal> terminal = CursesTerminal::Open();
@@ -97,6 +106,94 @@ TEST(CursesTerminal, DeliversTypedKeysAsPcKeyStrings) {
     if (!terminal.KeyWaiting() || terminal.ReadKey() != "a") return 2;
     if (terminal.ReadKey() != std::string("\0\x2D", 2)) return 3;
     return terminal.KeyWaiting() ? 4 : 0;
+  }));
+}
+
+// Every key the terminal has delivered once `bytes` were typed, read after a pause long enough
+// for curses to tell a lone Esc from a sequence.
+std::vector<std::string> KeysOfTyped(PseudoTerminal& pty, CursesTerminal& terminal,
+                                     std::string_view bytes) {
+  pty.Type(bytes);
+  std::vector<std::string> keys;
+  if (!testing::WaitReadable(terminal.PollDescriptor())) return keys;
+  usleep(100'000);
+  for (std::string key = terminal.ReadKey(); !key.empty(); key = terminal.ReadKey()) {
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+std::string Extended(uint8_t scanCode) {
+  return std::string(1, '\0') + static_cast<char>(scanCode);
+}
+
+struct SysopKeysCase {
+  const char* term;
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> keys;
+};
+
+void PrintTo(const SysopKeysCase& keys, std::ostream* out) {
+  *out << keys.term << " " << keys.name;
+}
+
+class SysopKeysOnTerminalTest : public ::testing::TestWithParam<SysopKeysCase> {};
+
+// The bytes tmux sends into a pane for the sysop's keys (with the keypad in application mode,
+// as curses sets it, and without), under the two TERM values a tmux pane is given.
+TEST_P(SysopKeysOnTerminalTest, ArriveAsPcKeyStrings) {
+  const SysopKeysCase& keys = GetParam();
+  const int result = OnCursesTerminal(
+      [&](PseudoTerminal& pty, CursesTerminal& terminal) {
+        return KeysOfTyped(pty, terminal, keys.bytes) == keys.keys ? 0 : 1;
+      },
+      keys.term);
+  if (result == kNoCurses) GTEST_SKIP() << "no " << keys.term << " terminal description";
+  EXPECT_EQ(result, 0);
+}
+
+std::vector<SysopKeysCase> SysopKeysCases() {
+  using namespace scan_code;
+  const std::vector<std::string> functionKeys{
+      Extended(0x3B), Extended(0x3C), Extended(kF3), Extended(kF4), Extended(kF5),
+      Extended(kF6),  Extended(kF7),  Extended(kF8), Extended(kF9), Extended(kF10)};
+  const std::vector<std::string> cursorKeys{Extended(kUp), Extended(kDown), Extended(kRight),
+                                            Extended(kLeft), Extended(kHome)};
+  std::vector<SysopKeysCase> cases;
+  for (const char* term : {"tmux-256color", "xterm-256color"}) {
+    cases.push_back({term, "F1ToF10",
+                     "\x1bOP\x1bOQ\x1bOR\x1bOS\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+                     functionKeys});
+    cases.push_back({term, "ApplicationCursorKeys", "\x1bOA\x1bOB\x1bOC\x1bOD\x1b[1~", cursorKeys});
+    cases.push_back({term, "NormalCursorKeys", "\x1b[A\x1b[B\x1b[C\x1b[D\x1b[1~", cursorKeys});
+    cases.push_back({term, "AltXAndAltN", "\x1bx\x1bn", {Extended(kAltX), Extended(kAltN)}});
+  }
+  return cases;
+}
+
+std::string SysopKeysCaseName(const ::testing::TestParamInfo<SysopKeysCase>& info) {
+  std::string name = std::string(info.param.term) + "_" + info.param.name;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(TmuxPanes, SysopKeysOnTerminalTest, ::testing::ValuesIn(SysopKeysCases()),
+                         SysopKeysCaseName);
+
+// Ctrl-C typed on the sysop's own terminal, its controlling terminal, is a key like any other:
+// the sysop drops a caller with F8, never by killing the door.
+TEST(CursesTerminal, ControlCIsAKeyAndNoSignal) {
+  ExpectPassed(OnCursesTerminal([](PseudoTerminal& pty, CursesTerminal& terminal) {
+    if (setsid() < 0 || ioctl(STDIN_FILENO, TIOCSCTTY, 0) != 0) return 1;
+    termios modes{};
+    tcgetattr(STDIN_FILENO, &modes);
+    if ((modes.c_lflag & ISIG) != 0) return 2;
+    if (KeysOfTyped(pty, terminal, "\x03\x1a\x1c") !=
+        std::vector<std::string>{"\x03", "\x1a", "\x1c"}) {
+      return 3;
+    }
+    return 0;
   }));
 }
 
