@@ -167,9 +167,9 @@ TEST(SysopKeys, F9TwiceClearsTheLocalScreenThenPaintsTheStatusLineAnew) {
   EXPECT_EQ(call.LocalRows()[2], "Seen");
 }
 
-TEST(SysopKeys, EscapeOutsideAChatAndUnknownKeysChangeNothing) {
+TEST(SysopKeys, EscapeOutsideAChatCtrlCAndUnknownKeysChangeNothing) {
   SysopCall call;
-  for (const int code : {27, 0x3B00, 0x4000, 0x1E00, int{'x'}, 0}) {
+  for (const int code : {27, 3, 0x3B00, 0x4000, 0x1E00, int{'x'}, 0}) {
     EXPECT_FALSE(HandleSysopKey(call.door, static_cast<int16_t>(code)));
   }
   EXPECT_EQ(call.door.state.InputLine, "");
