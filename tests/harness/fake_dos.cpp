@@ -32,6 +32,7 @@ void FakeDos::SignalHangupAt(const Clock& clock, std::chrono::milliseconds at) {
 
 int FakeDos::RunShell(const std::string& command) {
   shellCommands.push_back(command);
+  if (whileShellRuns) whileShellRuns();
   return shellStatus;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ class FakeDos final : public DosServices {
   std::map<std::string, std::string, std::less<>> environment;
   std::string commandLine;
   std::vector<std::string> shellCommands;
+  // What happens while a shell runs: time passing, the caller typing.
+  std::function<void()> whileShellRuns;
   int shellStatus = 0;
   bool hangupSignalsInstalled = false;
   bool hangupSignalled = false;

@@ -20,14 +20,16 @@ class ScriptedKeys final : public ConsoleTerminal {
   void Press(std::chrono::milliseconds at, const std::string& key);
 
   int BellCount() const { return bellCount_; }
+  int SuspendCount() const { return suspendCount_; }
+  int ResumeCount() const { return resumeCount_; }
   int ShowCount() const { return showCount_; }
 
   void Show(const ScreenBuffer&) override { ++showCount_; }
   std::string ReadKey() override;
   bool KeyWaiting() override;
   void Bell() override { ++bellCount_; }
-  void Suspend() override {}
-  void Resume() override {}
+  void Suspend() override { ++suspendCount_; }
+  void Resume() override { ++resumeCount_; }
   std::optional<std::chrono::milliseconds> NextArrival() const override;
 
  private:
@@ -39,6 +41,8 @@ class ScriptedKeys final : public ConsoleTerminal {
   SimulatedClock& clock_;
   std::deque<KeyPress> keys_;
   int bellCount_ = 0;
+  int suspendCount_ = 0;
+  int resumeCount_ = 0;
   int showCount_ = 0;
 };
 

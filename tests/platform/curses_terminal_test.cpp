@@ -1,15 +1,22 @@
 #include "platform/curses_terminal.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/hangup_signals.h"
+#include "platform/key_codes.h"
 #include "platform/local_console.h"
 #include "platform/posix_dos.h"
 #include "tests/platform/serial_pty.h"
@@ -37,9 +44,10 @@ int OnPseudoTerminal(const char* type, const std::function<int(PseudoTerminal&)>
   });
 }
 
-// The same with curses driving the terminal as an xterm.
-int OnCursesTerminal(const std::function<int(PseudoTerminal&, CursesTerminal&)>& check) {
-  return OnPseudoTerminal("xterm", [&](PseudoTerminal& pty) {
+// The same with curses driving the terminal as a terminal of type `term`, an xterm by default.
+int OnCursesTerminal(const std::function<int(PseudoTerminal&, CursesTerminal&)>& check,
+                     const char* term = "xterm") {
+  return OnPseudoTerminal(term, [&](PseudoTerminal& pty) {
     const std::unique_ptr<CursesTerminal> terminal = CursesTerminal::Open();
     if (!terminal) return kNoCurses;
     return check(pty, *terminal);
@@ -174,6 +182,96 @@ TEST(CursesTerminal, DeliversTypedKeysAsPcKeyStrings) {
     if (!terminal.KeyWaiting() || terminal.ReadKey() != "a") return 2;
     if (terminal.ReadKey() != std::string("\0\x2D", 2)) return 3;
     return terminal.KeyWaiting() ? 4 : 0;
+  }));
+}
+
+// Every key the terminal has delivered once `bytes` were typed, read after a pause long enough
+// for curses to tell a lone Esc from a sequence.
+std::vector<std::string> KeysOfTyped(PseudoTerminal& pty, CursesTerminal& terminal,
+                                     std::string_view bytes) {
+  pty.Type(bytes);
+  std::vector<std::string> keys;
+  if (!testing::WaitReadable(terminal.PollDescriptor())) return keys;
+  usleep(100'000);
+  for (std::string key = terminal.ReadKey(); !key.empty(); key = terminal.ReadKey()) {
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+std::string Extended(uint8_t scanCode) {
+  return std::string(1, '\0') + static_cast<char>(scanCode);
+}
+
+struct SysopKeysCase {
+  const char* term;
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> keys;
+};
+
+void PrintTo(const SysopKeysCase& keys, std::ostream* out) {
+  *out << keys.term << " " << keys.name;
+}
+
+class SysopKeysOnTerminalTest : public ::testing::TestWithParam<SysopKeysCase> {};
+
+// The bytes tmux sends into a pane for the sysop's keys (with the keypad in application mode,
+// as curses sets it, and without), under the two TERM values a tmux pane is given.
+TEST_P(SysopKeysOnTerminalTest, ArriveAsPcKeyStrings) {
+  const SysopKeysCase& keys = GetParam();
+  const int result = OnCursesTerminal(
+      [&](PseudoTerminal& pty, CursesTerminal& terminal) {
+        return KeysOfTyped(pty, terminal, keys.bytes) == keys.keys ? 0 : 1;
+      },
+      keys.term);
+  if (result == kNoCurses) GTEST_SKIP() << "no " << keys.term << " terminal description";
+  EXPECT_EQ(result, 0);
+}
+
+std::vector<SysopKeysCase> SysopKeysCases() {
+  using namespace scan_code;
+  const std::vector<std::string> functionKeys{
+      Extended(0x3B), Extended(0x3C), Extended(kF3), Extended(kF4), Extended(kF5),
+      Extended(kF6),  Extended(kF7),  Extended(kF8), Extended(kF9), Extended(kF10)};
+  const std::vector<std::string> cursorKeys{Extended(kUp), Extended(kDown), Extended(kRight),
+                                            Extended(kLeft), Extended(kHome)};
+  std::vector<SysopKeysCase> cases;
+  for (const char* term : {"tmux-256color", "xterm-256color"}) {
+    cases.push_back({term, "F1ToF10",
+                     "\x1bOP\x1bOQ\x1bOR\x1bOS\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+                     functionKeys});
+    cases.push_back({term, "ApplicationCursorKeys", "\x1bOA\x1bOB\x1bOC\x1bOD\x1b[1~", cursorKeys});
+    cases.push_back({term, "NormalCursorKeys", "\x1b[A\x1b[B\x1b[C\x1b[D\x1b[1~", cursorKeys});
+    cases.push_back({term, "AltXAndAltN", "\x1bx\x1bn", {Extended(kAltX), Extended(kAltN)}});
+  }
+  return cases;
+}
+
+std::string SysopKeysCaseName(const ::testing::TestParamInfo<SysopKeysCase>& info) {
+  std::string name = std::string(info.param.term) + "_" + info.param.name;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(TmuxPanes, SysopKeysOnTerminalTest, ::testing::ValuesIn(SysopKeysCases()),
+                         SysopKeysCaseName);
+
+// Ctrl-C typed on the sysop's own terminal, its controlling terminal, is a key like any other:
+// the sysop drops a caller with F8, never by killing the door.
+TEST(CursesTerminal, ControlCIsAKeyAndNoSignal) {
+  ExpectPassed(OnCursesTerminal([](PseudoTerminal& pty, CursesTerminal& terminal) {
+    // As the door holds them from start-up on: the hang-up at the end of the test is no death.
+    InstallHangupSignals();
+    if (setsid() < 0 || ioctl(STDIN_FILENO, TIOCSCTTY, 0) != 0) return 1;
+    termios modes{};
+    tcgetattr(STDIN_FILENO, &modes);
+    if ((modes.c_lflag & ISIG) != 0) return 2;
+    if (KeysOfTyped(pty, terminal, "\x03\x1a\x1c") !=
+        std::vector<std::string>{"\x03", "\x1a", "\x1c"}) {
+      return 3;
+    }
+    return 0;
   }));
 }
 

@@ -1,11 +1,12 @@
 // A door made of the framework core alone, for the end-to-end tests: it starts from its
 // command line, asks the caller for a name and greets him, then waits at a second prompt
-// until the caller hangs up or the call's limits end it.
+// until the caller hangs up or the call's limits end it. With the caller on a serial device
+// (no /FD) the sysop's console shows on the program's own terminal, where the sysop's keys
+// work; in driver mode that terminal is the caller's line and the console stays headless.
 
 #include <string>
 
 #include "door/wicker.h"
-#include "platform/console_terminal.h"
 #include "platform/local_console.h"
 #include "platform/posix_dos.h"
 #include "platform/posix_serial_port.h"
@@ -14,10 +15,10 @@
 
 int main(int argc, char** argv) {
   quorax::PosixSerialPort line;
-  quorax::HeadlessTerminal terminal;
-  quorax::LocalConsole console(terminal);
-  quorax::SystemClock clock;
   quorax::PosixDos dos(argc, argv);
+  // Start-up gives the console its view once the options are read.
+  quorax::LocalConsole console;
+  quorax::SystemClock clock;
   quorax::Platform platform{line, console, clock, dos};
   quorax::Door door(platform);
   door.DoorTitle = "Door test";
