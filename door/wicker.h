@@ -20,7 +20,7 @@ struct InputOptions {
   int16_t echoColor = 0;
   int16_t echoBackground = 0;
   int16_t autoEnter = 0;  // 1 ends at maxLength, 0 refuses more with a bell, else no limit
-  std::string prompt;     // colour codes expanded
+  std::string prompt{};   // colour codes expanded
   int16_t promptColor = 0;
   int16_t promptBackground = 0;
   int16_t promptRow = 0;  // 0: the current row

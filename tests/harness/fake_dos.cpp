@@ -21,6 +21,15 @@ bool FakeDos::FileExists(const std::string& path) const {
          ::access(found.c_str(), R_OK) == 0;
 }
 
+bool FakeDos::HangupSignalled() const {
+  return hangupSignalled || (hangupAt_ && hangupClock_->Now() >= *hangupAt_);
+}
+
+void FakeDos::SignalHangupAt(const Clock& clock, std::chrono::milliseconds at) {
+  hangupClock_ = &clock;
+  hangupAt_ = at;
+}
+
 int FakeDos::RunShell(const std::string& command) {
   shellCommands.push_back(command);
   return shellStatus;

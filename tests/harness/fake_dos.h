@@ -1,9 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/dos_services.h"
 
 namespace quorax::testing {
@@ -27,11 +30,17 @@ class FakeDos final : public DosServices {
   bool FileExists(const std::string& path) const override;
   int RunShell(const std::string& command) override;
   void InstallHangupSignals() override { hangupSignalsInstalled = true; }
-  bool HangupSignalled() const override { return hangupSignalled; }
+  bool HangupSignalled() const override;
+  // A hang-up signal that arrives at the simulated moment `at` of `clock`.
+  void SignalHangupAt(const Clock& clock, std::chrono::milliseconds at);
   void OpenSysopView(LocalConsole&, bool lineIsStandardIo) override {
     sysopViewOpened = true;
     sysopViewLineIsStandardIo = lineIsStandardIo;
   }
+
+ private:
+  const Clock* hangupClock_ = nullptr;
+  std::optional<std::chrono::milliseconds> hangupAt_;
 };
 
 }  // namespace quorax::testing

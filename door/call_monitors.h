@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+#include "session/session.h"
+
+namespace quorax {
+
+// Seconds from `earlier` to `now`, both seconds of the day. A negative difference means the
+// clock has passed midnight in between and gains a day, so no limit stalls at midnight.
+int32_t SecondsSince(int32_t earlier, int32_t now);
+
+// True when the caller is gone: a hang-up signal in any mode, or carrier lost on a remote call.
+bool CallerGone(Door& door);
+
+// A step boundary of the framework: ends the call through HandleCarrierLoss when the line has
+// raised its carrier-loss notice or a hang-up signal has arrived.
+void TakeCarrierLossNotice(Door& door);
+
+}  // namespace quorax

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "session/session.h"
+
+namespace quorax {
+
+// Opens the caller's line on ComPort, in driver mode when the command line held /FD, and
+// enables the carrier-loss notice. A driver-mode line that does not answer ends the door:
+// "Fossil driver not initialized!", 5 seconds, then CloseDoor with the farewell.
+void OpenCallerLine(Door& door);
+
+// Closes the line, waits 2 seconds and opens it again; a caller found gone afterwards ends
+// the call through HandleCarrierLoss.
+void ReopenCallerLine(Door& door);
+
+}  // namespace quorax

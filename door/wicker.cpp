@@ -1,0 +1,147 @@
+#include "door/wicker.h"
+
+#include "door/caller_line.h"
+#include "door/command_line.h"
+#include "door/configuration.h"
+#include "door/error_screens.h"
+#include "dropfile/conversions.h"
+#include "dropfile/getsys.h"
+#include "platform/platform.h"
+#include "platform/text.h"
+#include "screen/failure_boundary.h"
+#include "screen/status_line.h"
+
+namespace quorax {
+
+namespace {
+
+constexpr int kOldestDosMajor = 3;
+
+void TakeCommandLine(Door& door) {
+  const DosServices& dos = door.platform.dos;
+  const CommandLineOptions options =
+      ParseCommandLine(dos.CommandLine(), dos.EnvironmentValue("IRQ"));
+  DoorState& state = door.state;
+  state.CommandTail = options.configurationPath;
+  state.UseFossil = options.driverMode ? 1 : 0;
+  state.Irq = options.irq;
+}
+
+// The view stays off standard output when standard input and output are the caller's line.
+void OpenSysopView(Door& door, bool local) {
+  door.platform.dos.OpenSysopView(door.platform.console, door.state.UseFossil == 1 && !local);
+}
+
+void RequireDosVersion(Door& door) {
+  if (door.platform.dos.DosVersion().major >= kOldestDosMajor) return;
+  LocalConsole& console = door.platform.console;
+  console.LocalBell();
+  console.ClearTextWindow();
+  console.LocalPrint("", true);
+  console.LocalPrint("This program requires the use of DOS 3.x and above!!", true);
+  console.LocalBell();
+  DelaySeconds(door.platform, 3);
+  CloseDoor(door, "N");
+}
+
+void StartTimeBookkeeping(Door& door) {
+  DoorState& state = door.state;
+  const Clock& clock = door.platform.clock;
+  state.TimeAdjust = 0;
+  state.DoorStartMinute = MinuteOfDay(clock);
+  state.LastKeyTime = TimeOfDaySeconds(clock);
+  state.CursorRow = 1;
+  state.CursorCol = 1;
+}
+
+// The sysop at the keyboard, without configuration file, drop file or line.
+void SetUpLocalCall(Door& door) {
+  CallerInfo& caller = door.caller;
+  const std::string date = door.platform.clock.DateText();
+  caller.FullName = "SysOp";
+  caller.FirstName = "SysOp";
+  caller.TimeLeft = 999;
+  caller.TimesOn = 1;
+  caller.BbsName = "Local";
+  caller.ComPort = 1;
+  caller.LocalMode = 1;
+  caller.NodeNumber = 1;
+  caller.LocalDisplay = -1;
+  SetLogonTimeToNow(caller, door.platform.clock);
+  caller.LastCallDate = date.substr(0, 2) + date.substr(3, 2) + date.substr(8, 2);
+  caller.BaudRate = "LOCAL";
+  caller.PortRate = "LOCAL";
+  caller.AnsiTerminal = -1;
+  caller.AnsiColor = -1;
+}
+
+// Start-up errors end the program at once: no farewell, no drop file written back.
+[[noreturn]] void EndStartUp(Door& door) {
+  DelaySeconds(door.platform, 3);
+  throw DoorEnded{kExitDoorFailed};
+}
+
+[[noreturn]] void EndForMissingConfiguration(Door& door) {
+  ShowErrorBanner(door.platform.console, "No Configuration file has been specified!");
+  EndStartUp(door);
+}
+
+[[noreturn]] void EndForUnknownDropFile(Door& door) {
+  LocalConsole& console = door.platform.console;
+  console.LocalBell();
+  console.LocalPrint("", true);
+  console.LocalPrint("Configuration error!  You must specify the path to one of the following:",
+                     true);
+  console.LocalPrint("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,", true);
+  console.LocalPrint("DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS", true);
+  EndStartUp(door);
+}
+
+void ReadCallFromConfiguration(Door& door) {
+  DoorState& state = door.state;
+  CallerInfo& caller = door.caller;
+  if (Trim(state.CommandTail).empty()) EndForMissingConfiguration(door);
+  const FrameworkConfiguration configuration =
+      ReadConfiguration(state.CommandTail, door.platform.dos);
+  caller.DropFilePath = configuration.dropFilePath;
+  caller.BbsName = configuration.bbsName;
+  state.SysopFirstName = configuration.sysopFirstName;
+  state.SysopLastName = configuration.sysopLastName;
+  state.SysopName = state.SysopFirstName + " " + state.SysopLastName;
+  const DropFileKind kind = DropFileKindOf(caller.DropFilePath);
+  if (kind == DropFileKind::kUnknown) EndForUnknownDropFile(door);
+  ReadDropFile(door, kind, configuration.gtUser);
+}
+
+void CompleteStartUp(Door& door) {
+  CompleteCallerInfo(door.caller);
+  DrawStatusLine(door);
+  const LocalConsole& console = door.platform.console;
+  door.state.CursorRow = static_cast<int16_t>(console.LocalRow());
+  door.state.CursorCol = static_cast<int16_t>(console.LocalColumn());
+}
+
+void OpenDoorSteps(Door& door) {
+  door.platform.dos.InstallHangupSignals();
+  TakeCommandLine(door);
+  const bool local = HasLocalWord(door.platform.dos.CommandLine());
+  OpenSysopView(door, local);
+  RequireDosVersion(door);
+  StartTimeBookkeeping(door);
+  if (local) {
+    SetUpLocalCall(door);
+  } else {
+    ReadCallFromConfiguration(door);
+  }
+  CompleteStartUp(door);
+  if (door.caller.LocalMode == 1) return;
+  OpenCallerLine(door);
+}
+
+}  // namespace
+
+void OpenDoor(Door& door) {
+  RunFrameworkStep(door, [&] { OpenDoorSteps(door); });
+}
+
+}  // namespace quorax

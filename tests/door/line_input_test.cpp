@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "door/wicker.h"
+#include "platform/key_codes.h"
+#include "screen/display.h"
+#include "tests/door/bbs_call.h"
+
+namespace quorax {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::DateTime;
+using testing::DoorSysLines;
+using testing::ExitCodeOf;
+using testing::ExtendedKey;
+using testing::kDoorSysMinutesLine;
+using testing::OpenedCall;
+
+// A started DOOR.SYS call whose caller has an ANSI terminal; the screens start empty.
+struct InputCall : OpenedCall {
+  explicit InputCall(DateTime start = {}, const std::vector<std::string>& lines = DoorSysLines())
+      : OpenedCall(start, lines) {
+    door.caller.AnsiTerminal = -1;
+    line.ClearSent();
+  }
+
+  // GetInput with the caller's bytes arriving one second from now.
+  std::string Entered(const InputOptions& options, const std::string& typed) {
+    line.Arrive(clock.Now() + 1s, typed);
+    GetInput(door, options);
+    return door.state.InputLine;
+  }
+};
+
+InputOptions Echoed(int16_t maxLength = 0, int16_t autoEnter = 0) {
+  return {.maxLength = maxLength, .echoColor = 14, .autoEnter = autoEnter, .echo = 1};
+}
+
+std::size_t Bells(const std::string& sent) {
+  return static_cast<std::size_t>(std::count(sent.begin(), sent.end(), '\a'));
+}
+
+TEST(GetInput, ShowsThePromptWithItsColourCodesWhereAsked) {
+  InputCall call;
+  InputOptions options = Echoed();
+  options.prompt = "Your |alias|: ";
+  options.promptColor = 11;
+  options.promptRow = 5;
+  options.promptCol = 3;
+  EXPECT_EQ(call.Entered(options, "JS\r"), "JS");
+  EXPECT_EQ(call.CallerRows()[4], "  Your alias: JS");
+  EXPECT_EQ(call.LocalRows()[4], "  Your alias: JS");
+  EXPECT_EQ(call.door.state.CursorRow, 6);
+}
+
+TEST(GetInput, TheCharacterPastTheLimitRingsTheCallersBellAndIsNotAdded) {
+  InputCall call;
+  EXPECT_EQ(call.Entered(Echoed(10), "abcdefghijk\r"), "abcdefghij");
+  EXPECT_EQ(Bells(call.line.Sent()), 1u);
+  EXPECT_EQ(call.keys.BellCount(), 0);
+  EXPECT_EQ(call.CallerRows()[0], "abcdefghij");
+}
+
+TEST(GetInput, AutoEnterEndsTheEntryAtTheLimitOnANewLine) {
+  InputCall call;
+  call.line.Arrive(1s, "yz");
+  GetInput(call.door, Echoed(1, 1));
+  EXPECT_EQ(call.door.state.InputLine, "y");
+  EXPECT_EQ(call.door.state.CursorRow, 2);
+  EXPECT_EQ(call.line.ReadByte(), 'z');
+}
+
+TEST(GetInput, WithoutALimitToEnforceTheEntryGrows) {
+  const InputOptions unlimited[] = {Echoed(3, 2), Echoed(0), Echoed(-1, 0)};
+  for (const InputOptions& options : unlimited) {
+    InputCall call;
+    EXPECT_EQ(call.Entered(options, "abcdef\r"), "abcdef");
+    EXPECT_EQ(Bells(call.line.Sent()), 0u);
+  }
+}
+
+TEST(GetInput, WithoutEchoTheEntryIsCollectedUnseenAndEditedUnseen) {
+  InputCall call;
+  InputOptions options = Echoed();
+  options.echo = 0;
+  EXPECT_EQ(call.Entered(options, "secrx\bet\r"), "secret");
+  for (const std::string& row : call.CallerRows()) EXPECT_EQ(row, "");
+  const std::vector<std::string> local = call.LocalRows();
+  for (int row = 0; row < 23; ++row) EXPECT_EQ(local[row], "");
+  EXPECT_EQ(call.line.Sent().find('\b'), std::string::npos);
+}
+
+TEST(GetInput, ACallersCursorKeyAddsItsCharactersWithoutTheEscape) {
+  InputCall call;
+  EXPECT_EQ(call.Entered(Echoed(), "\x1b[A\r"), "[A");
+}
+
+TEST(GetInput, ControlCharactersAndHighBytesAreIgnored) {
+  InputCall call;
+  EXPECT_EQ(call.Entered(Echoed(),
+                         "\x01"
+                         "a\xe9\x82"
+                         "b\t\r"),
+            "ab");
+}
+
+TEST(GetInput, BackspaceAndDeleteFromEitherSideTakeBackTheLastCharacter) {
+  for (const char* erase : {"\b", "\x7f"}) {
+    InputCall caller;
+    EXPECT_EQ(caller.Entered(Echoed(), std::string("abx") + erase + "c\r"), "abc");
+    EXPECT_NE(caller.line.Sent().find("\b \b"), std::string::npos);
+    EXPECT_EQ(caller.CallerRows()[0], "abc");
+    EXPECT_EQ(caller.LocalRows()[0], "abc");
+
+    InputCall sysop;
+    for (const char* key : {"a", "b", "x", erase, "c", "\r"}) sysop.keys.Press(1s, key);
+    GetInput(sysop.door, Echoed());
+    EXPECT_EQ(sysop.door.state.InputLine, "abc");
+    EXPECT_EQ(sysop.CallerRows()[0], "abc");
+  }
+}
+
+TEST(GetInput, BackspaceOnAnEmptyEntryDoesNothing) {
+  InputCall call;
+  InputOptions options = Echoed();
+  options.prompt = "> ";
+  EXPECT_EQ(call.Entered(options, "\b\bok\r"), "ok");
+  EXPECT_EQ(call.CallerRows()[0], "> ok");
+}
+
+TEST(GetInput, WrapMovesTheLastWordAndBackspaceReturnsToTheLineAbove) {
+  InputCall call;
+  InputOptions options = Echoed();
+  options.prompt = "Say: ";
+  const std::string words = std::string(70, 'x') + " tail";
+  EXPECT_EQ(call.Entered(options, words + "\r"), words);
+  std::vector<std::string> rows = call.CallerRows();
+  EXPECT_EQ(rows[0], "Say: " + std::string(70, 'x'));
+  EXPECT_EQ(rows[1], "tail");
+  EXPECT_EQ(call.LocalRows()[1], "tail");
+
+  InputCall back;
+  EXPECT_EQ(back.Entered(options, words + "\b\b\b\b\b!\r"), std::string(70, 'x') + " !");
+  rows = back.CallerRows();
+  EXPECT_EQ(rows[0], "Say: " + std::string(70, 'x') + " !");
+  EXPECT_EQ(rows[1], "");
+}
+
+TEST(GetInput, ATwentyFirstWrappedLineIsRefusedWithABell) {
+  InputCall call;
+  std::string typed;
+  while (typed.size() < 1700) typed += "a ";
+  const std::string line = call.Entered(Echoed(), typed + "\r");
+  // Twenty wrapped rows of 78 characters and the 78 that fit on the row after them.
+  EXPECT_EQ(line, typed.substr(0, 21 * 78));
+  EXPECT_EQ(Bells(call.line.Sent()), typed.size() - 21 * 78);
+}
+
+TEST(GetInput, TheTimeLimitEndsTheEntryWithMinusOneEvenWhileTheCallerTypes) {
+  for (const int32_t limit : {60, -60}) {
+    InputCall call;
+    for (int second = 10; second <= 70; second += 10) {
+      call.line.Arrive(std::chrono::seconds(second), "a");
+    }
+    InputOptions options = Echoed();
+    options.timeLimit = limit;
+    GetInput(call.door, options);
+    EXPECT_EQ(call.door.state.InputLine, "-1");
+    EXPECT_EQ(call.clock.Now(), 61s);
+    EXPECT_EQ(call.door.state.CursorRow, 1);
+  }
+}
+
+TEST(GetInput, TheTimeLimitRunsOutAcrossMidnight) {
+  InputCall call(DateTime{2026, 12, 31, 23, 59, 30});
+  InputOptions options = Echoed();
+  options.timeLimit = 60;
+  GetInput(call.door, options);
+  EXPECT_EQ(call.door.state.InputLine, "-1");
+  EXPECT_EQ(call.clock.TimeText(), "00:00:31");
+}
+
+TEST(GetInput, OnlyAcceptedCharactersAndLocalKeysRenewTheLastKeyTime) {
+  InputCall call;
+  call.line.Arrive(5s, "a");
+  call.line.Arrive(8s, "\b\xe9");
+  call.line.Arrive(12s, "\r");
+  GetInput(call.door, Echoed());
+  EXPECT_EQ(call.door.state.LastKeyTime, 36005);
+
+  call.keys.Press(15s, ExtendedKey(scan_code::kF3));
+  call.line.Arrive(18s, "\r");
+  GetInput(call.door, Echoed());
+  EXPECT_EQ(call.door.state.LastKeyTime, 36015);
+  EXPECT_EQ(call.door.state.LastKeyCode, 0x3D00);
+  EXPECT_EQ(call.door.state.InputLine, "");
+}
+
+TEST(GetInput, ARefusedCharacterStillCountsAsTyping) {
+  InputCall call;
+  call.line.Arrive(1s, "ab");
+  call.line.Arrive(7s, "c");
+  call.line.Arrive(9s, "\r");
+  GetInput(call.door, Echoed(2));
+  EXPECT_EQ(call.door.state.InputLine, "ab");
+  EXPECT_EQ(call.door.state.LastKeyTime, 36007);
+}
+
+TEST(GetInput, NoInputNewlineSparesOneNewLine) {
+  InputCall call;
+  call.door.state.NoInputNewline = 1;
+  EXPECT_EQ(call.Entered(Echoed(), "a\r"), "a");
+  EXPECT_EQ(call.line.Sent().find("\r\n"), std::string::npos);
+  EXPECT_EQ(call.door.state.NoInputNewline, 0);
+  EXPECT_EQ(call.Entered(Echoed(), "b\r"), "b");
+  EXPECT_NE(call.line.Sent().find("\r\n"), std::string::npos);
+}
+
+TEST(GetInput, RedrawsTheStatusLineEveryThirtySeconds) {
+  InputCall call(DateTime{2026, 12, 22, 10, 0, 50});
+  EXPECT_EQ(call.LocalRows()[24].substr(74), "10:00");
+  call.line.Arrive(15s, "\r");
+  GetInput(call.door, Echoed());
+  EXPECT_EQ(call.LocalRows()[24].substr(74), "10:01");
+}
+
+TEST(GetInput, DriverModeTakesTheStarAsAnOrdinaryCharacter) {
+  InputCall call;
+  call.door.state.UseFossil = 1;
+  EXPECT_EQ(call.Entered(Echoed(), "*a*\r"), "*a*");
+}
+
+TEST(GetInput, AByteIsHandledWhenItArrivesAndTheWaitNeverSpins) {
+  InputCall call;
+  const int waitsBefore = call.clock.WaitCount();
+  call.line.Arrive(20250ms, "\r");
+  GetInput(call.door, Echoed());
+  EXPECT_EQ(call.clock.Now(), 20250ms);
+  EXPECT_LE(call.clock.WaitCount() - waitsBefore, 21);
+}
+
+TEST(GetInput, LocalKeysGoToTheSysopKeyStepAndEscEndsAChatLine) {
+  InputCall call;
+  call.door.state.ChatActive = 1;
+  call.keys.Press(1s, "h");
+  call.keys.Press(2s, "\x1b");
+  call.line.Arrive(3s, "\r");
+  GetInput(call.door, Echoed());
+  EXPECT_EQ(call.door.state.InputLine, "\x1b");
+  EXPECT_EQ(call.door.state.LastKeyCode, 27);
+  EXPECT_EQ(call.door.state.CursorRow, 1);
+  EXPECT_EQ(call.clock.Now(), 2s);
+}
+
+TEST(GetInput, ACallersEscapeNeverReachesTheSysopKeyStep) {
+  InputCall call;
+  call.door.state.ChatActive = 1;
+  EXPECT_EQ(call.Entered(Echoed(), "\x1bhi\r"), "hi");
+}
+
+TEST(GetInput, CarrierLostWhileWaitingEndsTheCall) {
+  InputCall call;
+  call.line.DropCarrierAt(5s);
+  EXPECT_EQ(ExitCodeOf([&] { GetInput(call.door, Echoed()); }), kExitDoorDone);
+  EXPECT_EQ(call.clock.Now(), 5s);
+  EXPECT_EQ(call.LocalRows()[9], std::string(19, ' ') + "Carrier lost ... Loading Springfield BBS");
+  EXPECT_EQ(call.DoorSysNow()[kDoorSysMinutesLine], "45");
+  EXPECT_FALSE(call.line.IsOpen());
+}
+
+TEST(GetInput, ACarrierLossNoticedWhileSendingEndsTheCallBeforeTheNextRead) {
+  InputCall call;
+  call.line.DropCarrierAt(0ms);
+  call.keys.Press(0ms, "x");
+  WriteText(call.door, "Hello");
+  EXPECT_TRUE(call.line.CarrierLossNoticed());
+  EXPECT_EQ(ExitCodeOf([&] { GetInput(call.door, Echoed()); }), kExitDoorDone);
+  EXPECT_TRUE(call.keys.KeyWaiting());
+  EXPECT_EQ(call.DoorSysNow()[kDoorSysMinutesLine], "45");
+}
+
+TEST(GetInput, AHangUpSignalEndsACallThatNeverOpenedItsLine) {
+  std::vector<std::string> lines = DoorSysLines();
+  lines[0] = "COM0:";
+  InputCall call({}, lines);
+  call.door.state.TimeAdjust = -3;
+  call.dos.SignalHangupAt(call.clock, 2500ms);
+  EXPECT_EQ(ExitCodeOf([&] { GetInput(call.door, Echoed()); }), kExitDoorDone);
+  EXPECT_EQ(call.clock.Now(), 3s);
+  EXPECT_EQ(call.line.OpenCount(), 0);
+  // The three minutes the sysop gave go back with the drop file.
+  EXPECT_EQ(call.DoorSysNow()[kDoorSysMinutesLine], "48");
+}
+
+TEST(GetInput, AHangUpSignalEndsARemoteCall) {
+  InputCall call;
+  call.dos.SignalHangupAt(call.clock, 4s);
+  EXPECT_EQ(ExitCodeOf([&] { GetInput(call.door, Echoed()); }), kExitDoorDone);
+  EXPECT_EQ(call.clock.Now(), 4s);
+  EXPECT_FALSE(call.line.IsOpen());
+}
+
+}  // namespace
+}  // namespace quorax
