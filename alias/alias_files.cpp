@@ -1,0 +1,117 @@
+#include "alias/alias_files.h"
+
+#include "alias/line_stream.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "platform/failure.h"
+
+namespace quorax {
+
+namespace {
+
+char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
+}
+
+// True when the line's word is `word` by the comparison `same`: the line begins with the word
+// and goes on with a blank or ends there. A word holding a blank is never the word of a line;
+// that test comes last, since it is rarely reached.
+template <typename Same>
+bool WordMatches(std::string_view line, std::string_view word, Same same) {
+  if (line.empty() || line.size() < word.size()) return false;
+  if (line.size() > word.size() && line[word.size()] != ' ') return false;
+  return same(line.substr(0, word.size()), word) && word.find(' ') == std::string_view::npos;
+}
+
+off_t FileLength(const FileDescriptor& file, const std::string& path) {
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) ThrowPathFailure(path);
+  return info.st_size;
+}
+
+// One write(2) of the whole record, so that readers never see half of it; false on a
+// failure or a short write, with errno telling which.
+bool WriteRecord(int descriptor, std::string_view record) {
+  ssize_t written = 0;
+  do {
+    written = ::write(descriptor, record.data(), record.size());
+  } while (written < 0 && errno == EINTR);
+  if (written >= 0 && static_cast<std::size_t>(written) != record.size()) errno = ENOSPC;
+  return written >= 0 && static_cast<std::size_t>(written) == record.size();
+}
+
+// Shortens the file to `length` bytes and flushes it; false when that failed.
+bool TruncateFile(int descriptor, off_t length) {
+  return ::ftruncate(descriptor, length) == 0 && ::fsync(descriptor) == 0;
+}
+
+}  // namespace
+
+bool LineWordIs(std::string_view line, std::string_view word) {
+  return WordMatches(line, word, std::equal_to<>());
+}
+
+bool LineWordIsIgnoringCase(std::string_view line, std::string_view word) {
+  return WordMatches(line, word, EqualIgnoringCase);
+}
+
+bool HasOutgoingAlias(const std::string& userListPath, std::string_view localPart) {
+  return FindLine(userListPath, [&](std::string_view line) { return LineWordIs(line, localPart); });
+}
+
+bool AliasInUse(const std::string& aliasDatabasePath, std::string_view alias) {
+  return FindLine(aliasDatabasePath,
+                  [&](std::string_view line) { return LineWordIsIgnoringCase(line, alias); });
+}
+
+bool IsForbiddenAlias(const std::string& forbiddenListPath, std::string_view alias) {
+  return FindLine(forbiddenListPath,
+                  [&](std::string_view line) { return EqualIgnoringCase(line, alias); });
+}
+
+off_t AppendLine(const std::string& path, std::string_view line) {
+  if (line.find_first_of("\r\n") != std::string_view::npos) {
+    throw Failure{failure_code::kIllegalFunctionCall, 0};
+  }
+  const FileDescriptor file = OpenServiceFile(path, O_WRONLY | O_APPEND | O_CREAT);
+  const off_t before = FileLength(file, path);
+  const std::string record = std::string(line) + "\r\n";
+  if (!WriteRecord(file.get(), record) || ::fsync(file.get()) != 0) {
+    const int error = errno;
+    TruncateFile(file.get(), before);
+    throw Failure{FailureCodeFromErrno(error), 0};
+  }
+  return before;
+}
+
+void CutBack(const std::string& path, off_t length) {
+  try {
+    const FileDescriptor file = OpenServiceFile(path, O_WRONLY);
+    TruncateFile(file.get(), length);
+  } catch (const Failure&) {
+    // The failure that called for the cut-back is the one reported.
+  }
+}
+
+AliasFileLock::AliasFileLock(const std::string& path) : file_(OpenServiceFile(path, O_RDONLY)) {
+  while (::flock(file_.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) throw Failure{FailureCodeFromErrno(errno), 0};
+  }
+}
+
+}  // namespace quorax

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/files.h"
+
+namespace quorax {
+
+// Opens one of the service's files (its name found without regard to letter case) with the
+// open(2) access flags, without waiting for a peer as a FIFO would; a file that is not a
+// regular file (a directory, a FIFO, a device) is "Path/File access error". A file that
+// cannot be opened throws the Failure of its system error.
+FileDescriptor OpenServiceFile(const std::string& path, int flags);
+
+// The longest line delivered whole; a longer line is delivered cut to this length.
+inline constexpr std::size_t kLongestLine = std::size_t{1} << 18;
+
+// Reads a text file in large blocks of whole lines, without copying lines.
+class TextLineStream {
+ public:
+  // Opens the file, its name found without regard to letter case; throws the Failure of a
+  // file that cannot be opened.
+  explicit TextLineStream(const std::string& path);
+
+  // The next run of lines, each ended by a line feed except a last line without one at the
+  // end of the file and a line cut at kLongestLine; nothing at the end. The view is valid
+  // until the next call.
+  std::optional<std::string_view> NextLines();
+
+ private:
+  bool ReadMore();
+  void SkipRestOfLine();
+
+  std::string path_;
+  FileDescriptor file_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t start_ = 0;  // the first byte not yet delivered
+  std::size_t end_ = 0;    // the end of the bytes read
+  bool endOfFile_ = false;
+  bool cutLine_ = false;  // the last line delivered was cut; its rest is still to be skipped
+};
+
+namespace line_scan {
+
+#if defined(__SSE2__)
+// Line feeds are found 16 bytes at a time with SSE2 (every x86-64 processor has it).
+inline constexpr std::size_t kScanWidth = 16;
+inline constexpr int kMarkBits = 1;
+
+// One bit for each of the 16 bytes at `bytes` that is a line feed, the first byte lowest.
+inline uint64_t NewlineMarks(const char* bytes) {
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
+}
+#else
+// Line feeds are found a machine word at a time.
+inline constexpr std::size_t kScanWidth = sizeof(uint64_t);
+inline constexpr int kMarkBits = 8;
+
+// Bit 7 of each of the 8 bytes at `bytes` that is a line feed, the first byte lowest.
+inline uint64_t NewlineMarks(const char* bytes) {
+  uint64_t word = 0;
+  std::memcpy(&word, bytes, kScanWidth);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FULL;
+  const uint64_t zeroWhereNewline = word ^ 0x0A0A0A0A0A0A0A0AULL;
+  return ~(((zeroWhereNewline & kLowBits) + kLowBits) | zeroWhereNewline | kLowBits);
+}
+#endif
+
+// The line from `start` to `end`, a CR before its end dropped.
+inline std::string_view LineAt(const char* data, std::size_t start, std::size_t end) {
+  std::string_view line(data + start, end - start);
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
+}
+
+// Calls `matches` with each line of a run of lines until it returns true; whether one did.
+// Line ends are found many bytes at a time, so that a search costs little more than reading
+// the file.
+template <typename Predicate>
+bool AnyLine(std::string_view lines, Predicate& matches) {
+  const char* data = lines.data();
+  std::size_t start = 0;
+  std::size_t at = 0;
+  for (; at + kScanWidth <= lines.size(); at += kScanWidth) {
+    for (uint64_t marks = NewlineMarks(data + at); marks != 0; marks &= marks - 1) {
+      const std::size_t end = at + static_cast<std::size_t>(std::countr_zero(marks) / kMarkBits);
+      if (matches(LineAt(data, start, end))) return true;
+      start = end + 1;
+    }
+  }
+  for (; at < lines.size(); ++at) {
+    if (data[at] != '\n') continue;
+    if (matches(LineAt(data, start, at))) return true;
+    start = at + 1;
+  }
+  return start < lines.size() && matches(LineAt(data, start, lines.size()));
+}
+
+}  // namespace line_scan
+
+// Calls `matches` with each line of the file, without its line end, in order until it
+// returns true; whether one did. Reads no further than the block of the first matching line.
+template <typename Predicate>
+bool FindLine(const std::string& path, Predicate&& matches) {
+  TextLineStream stream(path);
+  while (const std::optional<std::string_view> lines = stream.NextLines()) {
+    if (line_scan::AnyLine(*lines, matches)) return true;
+  }
+  return false;
+}
+
+}  // namespace quorax

@@ -1,0 +1,93 @@
+#include "alias/quorax.h"
+
+#include <string>
+
+#include "alias/alias_files.h"
+#include "alias/alias_service.h"
+#include "alias/default_address.h"
+#include "alias/incoming_dialogue.h"
+#include "alias/outgoing_dialogue.h"
+#include "alias/service_boundary.h"
+#include "alias/title_screens.h"
+#include "door/wicker.h"
+#include "platform/text.h"
+#include "screen/screen_control.h"
+
+namespace quorax {
+
+namespace {
+
+const InputOptions kIncomingQuestion{
+    .maxLength = 1,
+    .timeLimit = 330,
+    .echoColor = 15,
+    .echoBackground = 7,
+    .autoEnter = 1,
+    .prompt = "Would you like to create another incoming alias (Y/N) : ",
+    .promptColor = 15,
+    .promptBackground = 0,
+    .promptRow = 8,
+    .promptCol = 1,
+    .echo = 1,
+};
+
+// Lines 5 to 8 of the configuration file named by the command line's first word; line 2
+// becomes the BBS name the drop file is written back with.
+void ReadServiceSettings(AliasService& service) {
+  Door& door = service.door;
+  const std::string& commandTail = door.state.CommandTail;
+  const std::string path = commandTail.substr(0, commandTail.find(' '));
+  const ServiceConfiguration configuration =
+      RunServiceStep(service, [&] { return ReadServiceConfiguration(path); });
+  service.settings = configuration.settings;
+  door.caller.DropBbsName = configuration.BbsName;
+}
+
+// For a caller who has an outgoing alias: Y leads to the incoming dialogue, N or a time-out
+// ends the door, and any other answer asks again.
+void AskForIncomingAlias(AliasService& service) {
+  Door& door = service.door;
+  for (;;) {
+    WriteText(door, "You already have an alias defined. You may only have one outgoing alias",
+              {.fg = 11, .bg = 8, .bell = true, .row = 7, .col = 1, .newline = true});
+    GetInput(door, kIncomingQuestion);
+    service.Answer = door.state.InputLine;
+    const std::string answer = UpperCase(service.Answer);
+    if (answer == "N" || service.Answer == kTimedOutAnswer) return;
+    if (answer == "Y") return IncomingAliasDialogue(service);
+  }
+}
+
+DialogueEnd RunDialoguePass(AliasService& service) {
+  ShowTitleBanner(service.door);
+  DeriveDefaultAddress(service);
+  const bool hasOutgoingAlias = RunServiceStep(service, [&] {
+    return HasOutgoingAlias(service.settings.UserListPath, service.DefaultLocalPart);
+  });
+  if (!hasOutgoingAlias) return OutgoingAliasDialogue(service);
+  AskForIncomingAlias(service);
+  return DialogueEnd::kQuit;
+}
+
+}  // namespace
+
+void RunDoor(Door& door) {
+  door.DoorTitle = kDoorTitle;
+  door.DoorVersion = kDoorVersion;
+  OpenDoor(door);
+  AliasService service(door);
+  DetectTerminal(door);
+  ClearScreen(door, 0);
+  ReadServiceSettings(service);
+  ShowTitleScreen(door);
+  while (RunDialoguePass(service) == DialogueEnd::kNewPass) {
+  }
+  Quit(door);
+}
+
+void Quit(Door& door) {
+  ClearScreen(door, 0);
+  CloseDoor(door, "N");
+}
+
+}  // namespace quorax

@@ -1,0 +1,185 @@
+#include "alias/alias_files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "platform/failure.h"
+#include "tests/harness/failure_of.h"
+#include "tests/harness/temp_dir.h"
+#include "tests/harness/text_lines.h"
+
+namespace quorax {
+namespace {
+
+using testing::CrLfText;
+using testing::FailureOf;
+
+struct SearchCase {
+  const char* name;
+  std::vector<std::string> lines;
+  std::string candidate;
+  bool found;
+};
+
+std::ostream& operator<<(std::ostream& out, const SearchCase& c) {
+  return out << c.name;
+}
+
+class AliasDatabaseSearch : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(AliasDatabaseSearch, MatchesTheWordOfALineWithoutRegardToCase) {
+  testing::TempDir directory;
+  const std::string path = directory.Write("aliases.db", CrLfText(GetParam().lines));
+  EXPECT_EQ(AliasInUse(path, GetParam().candidate), GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AliasDatabaseSearch,
+    ::testing::Values(SearchCase{"EmptyDatabase", {}, "JD", false},
+                      SearchCase{"SameCase", {"JD john.doe"}, "JD", true},
+                      SearchCase{"LowerCase", {"JD john.doe"}, "jd", true},
+                      SearchCase{"MixedCase", {"JD john.doe"}, "Jd", true},
+                      SearchCase{"IncomingLineLowerCase", {"sales john.doe"}, "Sales", true},
+                      SearchCase{"LaterLine", {"AB a.b", "CD c.d", "JD john.doe"}, "jd", true},
+                      SearchCase{"LongerWord", {"JDX john.doe"}, "JD", false},
+                      SearchCase{"ShorterWord", {"J john.doe"}, "JD", false},
+                      SearchCase{"LocalPartIsNoAlias", {"JD john.doe"}, "john.doe", false},
+                      SearchCase{"LineWithoutBlankIsItsWord", {"JD"}, "jd", true},
+                      SearchCase{"EmptyLinePassedOver", {"", "JD john.doe"}, "jd", true},
+                      SearchCase{"LeadingBlankGivesAnEmptyWord", {" JD john.doe"}, "JD", false},
+                      SearchCase{"Cp437BytesCompareExactly", {"\x82t\xe9 x"}, "\x90T\xe9", false}));
+
+TEST(UserListSearch, MatchesTheLocalPartExactly) {
+  testing::TempDir directory;
+  const std::string path = directory.Write("users.lst", CrLfText({"", "john.doe jd"}));
+  EXPECT_TRUE(HasOutgoingAlias(path, "john.doe"));
+  EXPECT_FALSE(HasOutgoingAlias(path, "John.Doe"));
+  EXPECT_FALSE(HasOutgoingAlias(path, "john"));
+  EXPECT_FALSE(HasOutgoingAlias(path, "john.doe jd"));
+  EXPECT_FALSE(HasOutgoingAlias(directory.Write("empty.lst", ""), "john.doe"));
+}
+
+TEST(ForbiddenListSearch, MatchesWholeLinesWithoutRegardToCase) {
+  testing::TempDir directory;
+  const std::string path =
+      directory.Write("forbidden.lst", CrLfText({"postmaster ", "", "ROOT", "mailer daemon"}));
+  EXPECT_TRUE(IsForbiddenAlias(path, "root"));
+  EXPECT_TRUE(IsForbiddenAlias(path, "Mailer Daemon"));
+  EXPECT_FALSE(IsForbiddenAlias(path, "postmaster"));
+  EXPECT_FALSE(IsForbiddenAlias(path, "roots"));
+  EXPECT_FALSE(IsForbiddenAlias(directory.Write("empty.lst", ""), "root"));
+}
+
+TEST(AliasFileSearch, AMissingFileIsFileNotFound) {
+  testing::TempDir directory;
+  EXPECT_EQ(FailureOf([] { AliasInUse("aliases.db", "JD"); }).code, failure_code::kFileNotFound);
+  EXPECT_EQ(FailureOf([] { HasOutgoingAlias("users.lst", "a"); }).code,
+            failure_code::kFileNotFound);
+  EXPECT_EQ(FailureOf([] { IsForbiddenAlias("forbidden.lst", "a"); }).code,
+            failure_code::kFileNotFound);
+}
+
+TEST(AppendLine, AddsTheLineWithCrLfAndReturnsThePreviousLength) {
+  testing::TempDir directory;
+  directory.Write("aliases.db", "AB a.b\r\n");
+  EXPECT_EQ(AppendLine("aliases.db", "JS john.smith"), 8);
+  EXPECT_EQ(directory.Read("aliases.db"), "AB a.b\r\nJS john.smith\r\n");
+}
+
+TEST(AppendLine, CreatesAMissingFile) {
+  testing::TempDir directory;
+  EXPECT_EQ(AppendLine("users.lst", "john.smith JS"), 0);
+  EXPECT_EQ(directory.Read("users.lst"), "john.smith JS\r\n");
+}
+
+TEST(AppendLine, FindsTheFileWithoutRegardToLetterCase) {
+  testing::TempDir directory;
+  directory.Write("ALIASES.DB", "");
+  AppendLine("aliases.db", "JS john.smith");
+  EXPECT_EQ(directory.Read("ALIASES.DB"), "JS john.smith\r\n");
+  EXPECT_FALSE(directory.Exists("aliases.db"));
+}
+
+TEST(AppendLine, RefusesALineHoldingALineBreak) {
+  testing::TempDir directory;
+  directory.Write("aliases.db", "");
+  EXPECT_EQ(FailureOf([] { AppendLine("aliases.db", "JS bob\nroot"); }).code,
+            failure_code::kIllegalFunctionCall);
+  EXPECT_EQ(FailureOf([] { AppendLine("aliases.db", "JS bob\rroot"); }).code,
+            failure_code::kIllegalFunctionCall);
+  EXPECT_EQ(directory.Read("aliases.db"), "");
+}
+
+TEST(AppendLine, RefusesAFileThatIsNotARegularFile) {
+  testing::TempDir directory;
+  ::mkdir("folder", 0700);
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  EXPECT_EQ(FailureOf([] { AppendLine("folder", "x y"); }).code,
+            failure_code::kPathFileAccessError);
+  EXPECT_EQ(FailureOf([] { AppendLine("fifo", "x y"); }).code, failure_code::kPathFileAccessError);
+  EXPECT_EQ(FailureOf([] { AppendLine("nowhere/file", "x y"); }).code, failure_code::kPathNotFound);
+}
+
+// Appends in a child process whose files may grow to `limit` bytes only, as on a full disk;
+// the child's exit status is the failure code (0 when the append succeeded).
+int AppendWithFileSizeLimit(const std::string& path, const std::string& line, rlim_t limit) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    ::_exit(FailureOf([&] { AppendLine(path, line); }).code);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(AppendLine, AShortWriteIsCutBackAndReportedAsDiskFull) {
+  testing::TempDir directory;
+  directory.Write("aliases.db", "AB a.b\r\n");
+  EXPECT_EQ(AppendWithFileSizeLimit("aliases.db", "JS john.smith", 12), failure_code::kDiskFull);
+  EXPECT_EQ(directory.Read("aliases.db"), "AB a.b\r\n");
+}
+
+TEST(CutBack, TakesBackWhatWasAppended) {
+  testing::TempDir directory;
+  directory.Write("aliases.db", "AB a.b\r\n");
+  const off_t before = AppendLine("aliases.db", "JS john.smith");
+  CutBack("aliases.db", before);
+  EXPECT_EQ(directory.Read("aliases.db"), "AB a.b\r\n");
+}
+
+bool LockedElsewhere(const std::string& path) {
+  const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool locked = ::flock(other, LOCK_EX | LOCK_NB) != 0;
+  ::close(other);
+  return locked;
+}
+
+TEST(AliasFileLock, HoldsAnExclusiveLockForItsLifetime) {
+  testing::TempDir directory;
+  const std::string path = directory.Write("aliases.db", "");
+  {
+    const AliasFileLock lock(path);
+    EXPECT_TRUE(LockedElsewhere(path));
+  }
+  EXPECT_FALSE(LockedElsewhere(path));
+}
+
+TEST(AliasFileLock, AMissingFileIsFileNotFound) {
+  testing::TempDir directory;
+  EXPECT_EQ(FailureOf([] { AliasFileLock lock("aliases.db"); }).code, failure_code::kFileNotFound);
+}
+
+}  // namespace
+}  // namespace quorax
