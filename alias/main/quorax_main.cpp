@@ -1,7 +1,6 @@
 // The quorax program: one call of the door on the process's own platform.
 
 #include "alias/quorax.h"
-#include "platform/console_terminal.h"
 #include "platform/local_console.h"
 #include "platform/platform.h"
 #include "platform/posix_dos.h"
@@ -16,8 +15,7 @@ int main(int argc, char** argv) {
   quorax::PosixDos dos(argc, argv);
   quorax::SystemClock clock;
   quorax::PosixSerialPort serial;
-  quorax::HeadlessTerminal headless;
-  quorax::LocalConsole console(headless);
+  quorax::LocalConsole console;
   quorax::Platform platform{serial, console, clock, dos};
   quorax::Door door(platform);
   try {
