@@ -1,5 +1,6 @@
 #include "door/call_monitors.h"
 
+#include <algorithm>
 #include <string>
 
 #include "door/caller_line.h"
@@ -83,7 +84,9 @@ void ShowCarrierLost(Door& door) {
 
 int32_t SecondsSince(int32_t earlier, int32_t now) {
   const int32_t difference = now - earlier;
-  return difference < 0 ? difference + kSecondsPerDay : difference;
+  if (difference < -kSecondsPerDay / 2) return difference + kSecondsPerDay;
+  // A clock set back (the end of summer time) has let no time pass.
+  return std::max(difference, 0);
 }
 
 bool CallerGone(Door& door) {

@@ -6,8 +6,9 @@
 
 namespace quorax {
 
-// Seconds from `earlier` to `now`, both seconds of the day. A negative difference means the
-// clock has passed midnight in between and gains a day, so no limit stalls at midnight.
+// Seconds from `earlier` to `now`, both seconds of the day. A difference of more than half a
+// day back means the clock has passed midnight in between and gains a day, so no limit stalls
+// at midnight; a smaller step back is a clock set back and counts as no time.
 int32_t SecondsSince(int32_t earlier, int32_t now);
 
 // True when the caller is gone: a hang-up signal in any mode, or carrier lost on a remote call.

@@ -70,29 +70,15 @@ void ShowFarewell(Door& door) {
   WriteText(door, " ", {.fg = 15, .newline = true});
 }
 
-bool HasDropFileWriter(int16_t dropFileType) {
-  switch (static_cast<DropFileKind>(dropFileType)) {
-    case DropFileKind::kPcboardSys:
-    case DropFileKind::kUsersSys:
-    case DropFileKind::kDoorSys:
-    case DropFileKind::kCallInfoBbs:
-    case DropFileKind::kDorInfoDef:
-    case DropFileKind::kSfDoorsDat:
-    case DropFileKind::kUserInfoDat:
-    case DropFileKind::kTriBbsSys:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// GTUSER.BBS takes nothing back; without a drop file read there is nothing to write.
+// The writer of the drop file's kind, which for some kinds (GTUSER.BBS) writes nothing; without
+// a drop file read there is nothing to write.
 void WriteDropFileBack(Door& door) {
-  const int16_t type = door.caller.DropFileType;
-  if (static_cast<DropFileKind>(type) == DropFileKind::kGtUserBbs) return;
-  if (HasDropFileWriter(type)) return WriteDropFile(door);
-  ShowErrorBanner(door.platform.console, "Error writing System File!!");
-  DelaySeconds(door.platform, 4);
+  if (static_cast<DropFileKind>(door.caller.DropFileType) == DropFileKind::kUnknown) {
+    ShowErrorBanner(door.platform.console, "Error writing System File!!");
+    DelaySeconds(door.platform, 4);
+    return;
+  }
+  WriteDropFile(door);
 }
 
 void RecordPendingFailure(Door& door) {

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kOldestDosMajor = 3;
 
-void TakeCommandLine(Door& door) {
+CommandLineOptions TakeCommandLine(Door& door) {
   const DosServices& dos = door.platform.dos;
   const CommandLineOptions options =
       ParseCommandLine(dos.CommandLine(), dos.EnvironmentValue("IRQ"));
@@ -25,11 +25,12 @@ void TakeCommandLine(Door& door) {
   state.CommandTail = options.configurationPath;
   state.UseFossil = options.driverMode ? 1 : 0;
   state.Irq = options.irq;
+  return options;
 }
 
 // The view stays off standard output when standard input and output are the caller's line.
-void OpenSysopView(Door& door, bool local) {
-  door.platform.dos.OpenSysopView(door.platform.console, door.state.UseFossil == 1 && !local);
+void OpenSysopView(Door& door, const CommandLineOptions& options) {
+  door.platform.dos.OpenSysopView(door.platform.console, options.driverMode && !options.local);
 }
 
 void RequireDosVersion(Door& door) {
@@ -123,12 +124,11 @@ void CompleteStartUp(Door& door) {
 
 void OpenDoorSteps(Door& door) {
   door.platform.dos.InstallHangupSignals();
-  TakeCommandLine(door);
-  const bool local = HasLocalWord(door.platform.dos.CommandLine());
-  OpenSysopView(door, local);
+  const CommandLineOptions options = TakeCommandLine(door);
+  OpenSysopView(door, options);
   RequireDosVersion(door);
   StartTimeBookkeeping(door);
-  if (local) {
+  if (options.local) {
     SetUpLocalCall(door);
   } else {
     ReadCallFromConfiguration(door);

@@ -1,0 +1,198 @@
+#include "alias/quorax.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/key_codes.h"
+#include "tests/alias/alias_call.h"
+#include "tests/harness/scripted_keys.h"
+
+namespace quorax {
+namespace {
+
+using testing::AliasCall;
+using testing::Centred;
+using testing::CrLfLines;
+using testing::CrLfText;
+using namespace std::chrono_literals;
+
+const std::string kQuestion = "Would you like to create another incoming alias (Y/N) : ";
+const std::string kIncomingPrompt = "Enter a new INCOMING alias (Max 10 chrs) QUIT to quit) : ";
+const std::string kAliasPrompt = "Enter the alias you would like to use";
+
+TEST(RunDoor, SetsTheDoorsTitleAndVersion) {
+  AliasCall call;
+  call.Types(0ms, "QUIT\r");
+  call.Run();
+  EXPECT_EQ(call.door.DoorTitle, "Quorax");
+  EXPECT_EQ(call.door.DoorVersion, " 1.01\xE1");
+}
+
+TEST(RunDoor, TheBbsNameOfTheSettingsIsWrittenBack) {
+  AliasCall call;
+  call.Types(0ms, "QUIT\r");
+  call.Run();
+  EXPECT_EQ(call.door.caller.DropBbsName, "Springfield BBS");
+}
+
+TEST(RunDoor, AThreeWordNameGivesALocalPartWithoutBlanks) {
+  std::vector<std::string> doorSys = testing::DoorSysLines();
+  doorSys[9] = "Mary Ann Lee";
+  AliasCall call;
+  call.directory.Write("DOOR.SYS", CrLfText(doorSys));
+  call.Types(0ms, "MAL\r");
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  EXPECT_EQ(call.TimesSent("Your current email address is : mary.ann.lee@bbs.example.org"), 1);
+  EXPECT_EQ(call.Aliases(), (std::vector<std::string>{"MAL mary.ann.lee"}));
+  EXPECT_EQ(call.Users(), (std::vector<std::string>{"mary.ann.lee MAL"}));
+}
+
+// JOHN SMITH has the outgoing alias JS, so the question comes instead of the alias prompt.
+struct CallerWithAlias : AliasCall {
+  CallerWithAlias() {
+    directory.Write("aliases.db", "JS john.smith\r\n");
+    directory.Write("users.lst", "john.smith JS\r\n");
+  }
+};
+
+TEST(AliasExistsQuestion, ReplacesTheOutgoingPrompt) {
+  CallerWithAlias call;
+  call.Types(0ms, "n");
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  const std::vector<std::string> page = call.PageWith(kQuestion);
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(page[6], "You already have an alias defined. You may only have one outgoing alias");
+  EXPECT_EQ(page[7], kQuestion + "n");
+  EXPECT_EQ(call.TimesSent(kAliasPrompt), 0);
+}
+
+class YesAnswer : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(YesAnswer, LeadsToTheIncomingDialogue) {
+  CallerWithAlias call;
+  call.Types(0ms, GetParam());
+  call.Types(1s, "QUIT\r");
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  EXPECT_EQ(call.TimesSent(kIncomingPrompt), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherCase, YesAnswer, ::testing::Values("y", "Y"));
+
+class NoAnswer : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(NoAnswer, EndsTheDoorWithTheDropFileWrittenBack) {
+  CallerWithAlias call;
+  call.Types(0ms, GetParam());
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  EXPECT_EQ(call.TimesSent(kQuestion), 1);
+  EXPECT_EQ(call.TimesSent(kIncomingPrompt), 0);
+  EXPECT_EQ(call.DoorSysNow()[testing::kDoorSysMinutesLine], "44");
+  EXPECT_EQ(call.Aliases(), (std::vector<std::string>{"JS john.smith"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherCase, NoAnswer, ::testing::Values("n", "N"));
+
+class OtherAnswer : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(OtherAnswer, AsksTheQuestionAgain) {
+  CallerWithAlias call;
+  call.Types(0ms, GetParam());
+  call.Types(1s, "n");
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  EXPECT_EQ(call.TimesSent(kQuestion), 2);
+  EXPECT_FALSE(call.directory.Exists("Quorax.ERR"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EmptyOrAnotherKey, OtherAnswer, ::testing::Values("\r", "x", "1"));
+
+// The question waits 330 seconds, longer than the keyboard timeout; a key of the sysop's keeps
+// the call from timing out first.
+TEST(AliasExistsQuestion, ATimeOutQuits) {
+  CallerWithAlias call;
+  call.keys.Press(AliasCall::kDialogueStart + 200s, testing::ExtendedKey(scan_code::kUp));
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  EXPECT_GE(call.clock.Now(), AliasCall::kDialogueStart + 329s);
+  EXPECT_EQ(call.TimesSent(kQuestion), 1);
+  EXPECT_EQ(call.TimesSent(kIncomingPrompt), 0);
+  EXPECT_EQ(call.TimesSent("Keyboard timeout"), 0);
+}
+
+TEST(RunDoor, ALocalRunNamesItsConfigurationFirst) {
+  AliasCall call{AliasCall::Local{}};
+  call.keys.Press(1s, "\r");
+  for (const char key : std::string("JS\r")) call.keys.Press(3s, std::string(1, key));
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  EXPECT_EQ(call.Aliases(), (std::vector<std::string>{"JS sysop"}));
+  EXPECT_EQ(call.Users(), (std::vector<std::string>{"sysop JS"}));
+}
+
+// A failed service step: the fault log, the malfunction screen, the exit's own record, and
+// the drop file written back.
+void ExpectServiceFault(AliasCall& call, int16_t code) {
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  const std::string number = "Error number :  " + std::to_string(code) + " on 12-22-2026 at ";
+  const std::vector<std::string> log = CrLfLines(call.directory.Read("Quorax.ERR"));
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0], std::string(64, '*'));
+  EXPECT_TRUE(log[1].starts_with(number)) << log[1];
+  const std::vector<std::string> page =
+      call.PageWith("Due to a door malfunction the door will terminate. Please inform your sysop");
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(page[11], Centred(log[1]));
+  const std::vector<std::string> wicker = CrLfLines(call.directory.Read("WICKER.ERR"));
+  ASSERT_EQ(wicker.size(), 1u);
+  EXPECT_TRUE(wicker[0].starts_with("Wickerbay: ERROR #  " + std::to_string(code) +
+                                    "  AT LINE  0  ON 12-22-2026 AT "))
+      << wicker[0];
+  EXPECT_EQ(call.DoorSysNow()[testing::kDoorSysMinutesLine], "44");
+}
+
+TEST(ServiceFault, SettingsOfFewerThanNineLinesAreInputPastEnd) {
+  AliasCall call;
+  std::vector<std::string> lines = testing::AliasSystem::ConfigurationLines();
+  lines.pop_back();
+  call.directory.Write("quorax.cfg", CrLfText(lines));
+  ExpectServiceFault(call, 62);
+}
+
+TEST(ServiceFault, AMissingUserListIsFileNotFound) {
+  AliasCall call;
+  std::remove("users.lst");
+  ExpectServiceFault(call, 53);
+}
+
+TEST(ServiceFault, AMissingAliasDatabaseIsFoundWhenAnAliasIsSearched) {
+  AliasCall call;
+  std::remove("aliases.db");
+  call.Types(0ms, "JS\r");
+  ExpectServiceFault(call, 53);
+  EXPECT_TRUE(call.Users().empty());
+}
+
+TEST(ServiceFault, AFaultLogThatCannotBeWrittenStillEndsTheDoorThroughTheQuitPath) {
+  AliasCall call;
+  std::remove("users.lst");
+  ::mkdir("Quorax.ERR", 0700);
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  EXPECT_FALSE(
+      call.PageWith("Due to a door malfunction the door will terminate. Please inform your sysop")
+          .empty());
+  EXPECT_EQ(CrLfLines(call.directory.Read("WICKER.ERR")).size(), 1u);
+  EXPECT_EQ(call.DoorSysNow()[testing::kDoorSysMinutesLine], "44");
+}
+
+TEST(ServiceFault, AFailureInsideStartUpIsTheFrameworksAlone) {
+  AliasCall call;
+  std::remove("DOOR.SYS");
+  EXPECT_EQ(call.Run(), kExitDoorFailed);
+  EXPECT_FALSE(call.directory.Exists("Quorax.ERR"));
+  EXPECT_TRUE(call.directory.Exists("WICKER.ERR"));
+}
+
+}  // namespace
+}  // namespace quorax
