@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 
 #include "tools/aliases/alias_commands.h"
@@ -16,8 +17,8 @@ class PostfixTables : public AuditListener {
  public:
   PostfixTables(const std::string& directory, std::string_view suffix)
       : suffix_(suffix),
-        virtual_(directory + "/virtual"),
-        senderCanonical_(directory + "/sender_canonical") {}
+        virtual_((std::filesystem::path(directory) / "virtual").string()),
+        senderCanonical_((std::filesystem::path(directory) / "sender_canonical").string()) {}
 
   void Alias(std::string_view alias, std::string_view localPart) override {
     WriteEntry(virtual_, alias, localPart);
