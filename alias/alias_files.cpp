@@ -60,6 +60,20 @@ bool TruncateFile(int descriptor, off_t length) {
   return ::ftruncate(descriptor, length) == 0 && ::fsync(descriptor) == 0;
 }
 
+int FlockOperation(LockKind kind) {
+  return kind == LockKind::kShared ? LOCK_SH : LOCK_EX;
+}
+
+// Takes the flock of `operation`; false when it holds LOCK_NB and another process has the
+// lock.
+bool TakeLock(const FileDescriptor& file, int operation) {
+  while (::flock(file.get(), operation) != 0) {
+    if (errno == EWOULDBLOCK) return false;
+    if (errno != EINTR) throw Failure{FailureCodeFromErrno(errno), 0};
+  }
+  return true;
+}
+
 }  // namespace
 
 bool LineWordIs(std::string_view line, std::string_view word) {
@@ -108,10 +122,15 @@ void CutBack(const std::string& path, off_t length) {
   }
 }
 
-AliasFileLock::AliasFileLock(const std::string& path) : file_(OpenServiceFile(path, O_RDONLY)) {
-  while (::flock(file_.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) throw Failure{FailureCodeFromErrno(errno), 0};
-  }
+AliasFileLock::AliasFileLock(const std::string& path, LockKind kind)
+    : file_(OpenServiceFile(path, O_RDONLY)) {
+  TakeLock(file_, FlockOperation(kind));
+}
+
+std::optional<AliasFileLock> AliasFileLock::TryLock(const std::string& path, LockKind kind) {
+  FileDescriptor file = OpenServiceFile(path, O_RDONLY);
+  if (!TakeLock(file, FlockOperation(kind) | LOCK_NB)) return std::nullopt;
+  return AliasFileLock(std::move(file));
 }
 
 }  // namespace quorax

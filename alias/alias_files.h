@@ -2,8 +2,10 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/files.h"
 
@@ -37,16 +39,25 @@ off_t AppendLine(const std::string& path, std::string_view line);
 // that covered the append is still held. A cut-back that fails leaves the file as it is.
 void CutBack(const std::string& path, off_t length);
 
-// An exclusive advisory lock (flock) on a file, held for the object's lifetime. Every writer
-// of the alias files takes it on the alias database, so that the check and the appends of one
-// alias never interleave with another node's. Never hold it while waiting for a caller.
+// Who else may hold an AliasFileLock at the same time: nobody, or other shared holders.
+enum class LockKind { kExclusive, kShared };
+
+// An advisory lock (flock) on a file, held for the object's lifetime. Every writer of the
+// alias files takes it exclusive on the alias database, so that the check and the appends of
+// one alias never interleave with another node's; a reader that must not see half of an alias
+// creation takes it shared. Never hold it while waiting for a caller.
 class AliasFileLock {
  public:
   // Waits until the lock is free; throws the Failure of a file that cannot be opened or
   // locked.
-  explicit AliasFileLock(const std::string& path);
+  explicit AliasFileLock(const std::string& path, LockKind kind = LockKind::kExclusive);
+
+  // The lock taken without waiting; nothing while another process holds it.
+  static std::optional<AliasFileLock> TryLock(const std::string& path, LockKind kind);
 
  private:
+  explicit AliasFileLock(FileDescriptor file) : file_(std::move(file)) {}
+
   FileDescriptor file_;
 };
 

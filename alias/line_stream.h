@@ -23,6 +23,16 @@ namespace quorax {
 // cannot be opened throws the Failure of its system error.
 FileDescriptor OpenServiceFile(const std::string& path, int flags);
 
+// How a line of a file ends: CR LF, a line feed alone, or nothing (the last line of a file
+// that does not end with a line end, or a line cut at kLongestLine).
+enum class LineEnd { kCrLf, kLineFeed, kNone };
+
+// One line of a file, its line end left out of the text.
+struct TextLine {
+  std::string_view text;
+  LineEnd end;
+};
+
 // The longest line delivered whole; a longer line is delivered cut to this length.
 inline constexpr std::size_t kLongestLine = std::size_t{1} << 18;
 
@@ -79,10 +89,13 @@ inline uint64_t NewlineMarks(const char* bytes) {
 }
 #endif
 
-// The line from `start` to `end`, a CR before its end dropped.
-inline std::string_view LineAt(const char* data, std::size_t start, std::size_t end) {
-  std::string_view line(data + start, end - start);
-  if (line.ends_with('\r')) line.remove_suffix(1);
+// The line from `start` to `end`, a CR before its end dropped; `newline` when a line feed
+// follows it.
+inline TextLine LineAt(const char* data, std::size_t start, std::size_t end, bool newline) {
+  TextLine line{std::string_view(data + start, end - start), LineEnd::kNone};
+  const bool carriageReturn = line.text.ends_with('\r');
+  if (carriageReturn) line.text.remove_suffix(1);
+  if (newline) line.end = carriageReturn ? LineEnd::kCrLf : LineEnd::kLineFeed;
   return line;
 }
 
@@ -97,16 +110,27 @@ bool AnyLine(std::string_view lines, Predicate& matches) {
   for (; at + kScanWidth <= lines.size(); at += kScanWidth) {
     for (uint64_t marks = NewlineMarks(data + at); marks != 0; marks &= marks - 1) {
       const std::size_t end = at + static_cast<std::size_t>(std::countr_zero(marks) / kMarkBits);
-      if (matches(LineAt(data, start, end))) return true;
+      if (matches(LineAt(data, start, end, true))) return true;
       start = end + 1;
     }
   }
   for (; at < lines.size(); ++at) {
     if (data[at] != '\n') continue;
-    if (matches(LineAt(data, start, at))) return true;
+    if (matches(LineAt(data, start, at, true))) return true;
     start = at + 1;
   }
-  return start < lines.size() && matches(LineAt(data, start, lines.size()));
+  return start < lines.size() && matches(LineAt(data, start, lines.size(), false));
+}
+
+// Calls `matches` with each line of the file, with its line end, in order until it returns
+// true; whether one did.
+template <typename Predicate>
+bool FindTextLine(const std::string& path, Predicate& matches) {
+  TextLineStream stream(path);
+  while (const std::optional<std::string_view> lines = stream.NextLines()) {
+    if (AnyLine(*lines, matches)) return true;
+  }
+  return false;
 }
 
 }  // namespace line_scan
@@ -115,11 +139,20 @@ bool AnyLine(std::string_view lines, Predicate& matches) {
 // returns true; whether one did. Reads no further than the block of the first matching line.
 template <typename Predicate>
 bool FindLine(const std::string& path, Predicate&& matches) {
-  TextLineStream stream(path);
-  while (const std::optional<std::string_view> lines = stream.NextLines()) {
-    if (line_scan::AnyLine(*lines, matches)) return true;
-  }
-  return false;
+  auto textMatches = [&](const TextLine& line) { return matches(line.text); };
+  return line_scan::FindTextLine(path, textMatches);
+}
+
+// Calls `visit` with each line of the file in order and its number, counted from 1. A line
+// cut at kLongestLine counts as one line.
+template <typename Visitor>
+void ForEachLine(const std::string& path, Visitor&& visit) {
+  std::size_t number = 0;
+  auto visitAll = [&](const TextLine& line) {
+    visit(line, ++number);
+    return false;
+  };
+  line_scan::FindTextLine(path, visitAll);
 }
 
 }  // namespace quorax

@@ -176,6 +176,24 @@ TEST(AliasFileLock, HoldsAnExclusiveLockForItsLifetime) {
   EXPECT_FALSE(LockedElsewhere(path));
 }
 
+TEST(AliasFileLock, SharedHoldersLockOutOnlyTheExclusiveOne) {
+  testing::TempDir directory;
+  const std::string path = directory.Write("aliases.db", "");
+  const AliasFileLock reader(path, LockKind::kShared);
+  EXPECT_TRUE(AliasFileLock::TryLock(path, LockKind::kShared).has_value());
+  EXPECT_FALSE(AliasFileLock::TryLock(path, LockKind::kExclusive).has_value());
+}
+
+TEST(AliasFileLock, TryLockFindsAnExclusiveLockHeldAndThenFree) {
+  testing::TempDir directory;
+  const std::string path = directory.Write("aliases.db", "");
+  {
+    const AliasFileLock writer(path);
+    EXPECT_FALSE(AliasFileLock::TryLock(path, LockKind::kShared).has_value());
+  }
+  EXPECT_TRUE(AliasFileLock::TryLock(path, LockKind::kShared).has_value());
+}
+
 TEST(AliasFileLock, AMissingFileIsFileNotFound) {
   testing::TempDir directory;
   EXPECT_EQ(FailureOf([] { AliasFileLock lock("aliases.db"); }).code, failure_code::kFileNotFound);

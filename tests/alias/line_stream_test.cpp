@@ -81,5 +81,39 @@ TEST(FindLine, StopsAtTheFirstMatchingLine) {
   EXPECT_EQ(seen, (std::vector<std::string>{"a", "b"}));
 }
 
+struct SeenLine {
+  std::size_t number;
+  std::string text;
+  LineEnd end;
+  bool operator==(const SeenLine&) const = default;
+};
+
+std::vector<SeenLine> NumberedLines(const std::string& path) {
+  std::vector<SeenLine> lines;
+  ForEachLine(path, [&](const TextLine& line, std::size_t number) {
+    lines.push_back({number, std::string(line.text), line.end});
+  });
+  return lines;
+}
+
+TEST(ForEachLine, NumbersEveryLineAndTellsHowItEnds) {
+  testing::TempDir directory;
+  const std::string path = directory.Write("lines", "one\r\ntwo\n\r\nlast\r");
+  EXPECT_EQ(NumberedLines(path), (std::vector<SeenLine>{{1, "one", LineEnd::kCrLf},
+                                                        {2, "two", LineEnd::kLineFeed},
+                                                        {3, "", LineEnd::kCrLf},
+                                                        {4, "last", LineEnd::kNone}}));
+}
+
+TEST(ForEachLine, AnOverlongLineCountsAsOneLine) {
+  testing::TempDir directory;
+  const std::string overlong(kLongestLine + 100, 'x');
+  const std::vector<SeenLine> lines =
+      NumberedLines(directory.Write("long", "first\n" + overlong + "\r\nnext\r\n"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].end, LineEnd::kNone);
+  EXPECT_EQ(lines[2], (SeenLine{3, "next", LineEnd::kCrLf}));
+}
+
 }  // namespace
 }  // namespace quorax

@@ -1,0 +1,198 @@
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "alias/alias_files.h"
+#include "tests/tools/aliases/alias_system.h"
+#include "tools/aliases/alias_commands.h"
+
+namespace quorax {
+namespace {
+
+using testing::AliasSystem;
+using testing::CrLfText;
+
+const std::string kSoundAliases =
+    CrLfText({"JS john.smith", "sales john.smith", "Mary_L mary.lee"});
+const std::string kSoundUsers = CrLfText({"john.smith JS", "mary.lee Mary_L"});
+
+const std::string kVirtual =
+    "JS@bbs.example.org john.smith@bbs.example.org\n"
+    "sales@bbs.example.org john.smith@bbs.example.org\n"
+    "Mary_L@bbs.example.org mary.lee@bbs.example.org\n";
+const std::string kSenderCanonical =
+    "john.smith@bbs.example.org JS@bbs.example.org\n"
+    "mary.lee@bbs.example.org Mary_L@bbs.example.org\n";
+
+TEST(PostfixExport, WritesBothLookupTablesExactly) {
+  AliasSystem system(kSoundAliases, kSoundUsers);
+  const testing::ToolRun run = system.Run({"export", "postfix", "."});
+  EXPECT_EQ(run.exitCode, kToolDone);
+  EXPECT_EQ(run.out + run.errors, "");
+  EXPECT_EQ(system.directory.Read("virtual"), kVirtual);
+  EXPECT_EQ(system.directory.Read("sender_canonical"), kSenderCanonical);
+  EXPECT_EQ(std::filesystem::status("virtual").permissions(), std::filesystem::perms(0644));
+}
+
+TEST(PostfixExport, LeavesOutTheLinesCheckReportsAndCountsThem) {
+  AliasSystem system(
+      kSoundAliases + CrLfText({"root bob.jones", "js bob.jones", "bob", "", "B|J b"}),
+      kSoundUsers + CrLfText({"bob.jones root", "john.smith sales"}));
+  const testing::ToolRun run = system.Run({"export", "postfix", "."});
+  EXPECT_EQ(run.exitCode, kToolDone);
+  EXPECT_EQ(run.errors,
+            "quorax-aliases: left out 5 of 8 alias-database lines and 2 of 4 user-list lines; "
+            "check names them\n");
+  EXPECT_EQ(system.directory.Read("virtual"), kVirtual);
+  EXPECT_EQ(system.directory.Read("sender_canonical"), kSenderCanonical);
+}
+
+TEST(PostfixExport, ReplacesOldTablesKeepingTheirPermissionsAndLeavesNoTemporaryFile) {
+  AliasSystem system(kSoundAliases, kSoundUsers);
+  system.directory.Write("maps/virtual", "old\n");
+  ::chmod("maps/virtual", 0640);
+  EXPECT_EQ(system.Run({"export", "postfix", "maps"}).exitCode, kToolDone);
+  EXPECT_EQ(system.directory.Read("maps/virtual"), kVirtual);
+  EXPECT_EQ(std::filesystem::status("maps/virtual").permissions(), std::filesystem::perms(0640));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("maps")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"sender_canonical", "virtual"}));
+}
+
+TEST(PostfixExport, AMissingDirectoryIsNamedWithExitTwo) {
+  AliasSystem system(kSoundAliases, kSoundUsers);
+  const testing::ToolRun run = system.Run({"export", "postfix", "nowhere"});
+  EXPECT_EQ(run.exitCode, kToolFailed);
+  EXPECT_EQ(run.errors, "quorax-aliases: nowhere/virtual: Path not found\n");
+}
+
+TEST(PostfixExport, AnAddressSuffixWithoutTheAtSignExportsNothing) {
+  AliasSystem system(kSoundAliases, kSoundUsers);
+  std::vector<std::string> configuration = testing::ConfigurationLines();
+  configuration[7] = "bbs.example.org";
+  system.directory.Write("door.cfg", CrLfText(configuration));
+  const testing::ToolRun run = system.Run({"export", "postfix", "."});
+  EXPECT_EQ(run.exitCode, kToolFailed);
+  EXPECT_EQ(run.errors,
+            "quorax-aliases: door.cfg:8: address suffix \"bbs.example.org\" is not \"@\" and a "
+            "domain; nothing exported\n");
+  EXPECT_FALSE(system.directory.Exists("virtual"));
+}
+
+// A pipe whose ends close with it.
+struct Pipe {
+  Pipe() { EXPECT_EQ(::pipe(ends), 0); }
+  ~Pipe() {
+    Close(ends[0]);
+    Close(ends[1]);
+  }
+  void CloseWriting() { Close(ends[1]); }
+  static void Close(int& end) {
+    if (end >= 0) ::close(end);
+    end = -1;
+  }
+  int ends[2] = {-1, -1};
+};
+
+// Reads one byte; false at the end of the pipe.
+bool ReadByte(int end, char& byte) {
+  ssize_t n = 0;
+  do {
+    n = ::read(end, &byte, 1);
+  } while (n < 0 && errno == EINTR);
+  return n == 1;
+}
+
+// The text up to the first line feed, or to the end of the pipe.
+std::string ReadLine(int end) {
+  std::string line;
+  for (char byte = 0; ReadByte(end, byte) && byte != '\n';) line += byte;
+  return line;
+}
+
+// A node creating John's outgoing alias: under the door's exclusive lock it appends the alias
+// line, tells `locked`, and appends the user-list line once `finish` says so.
+pid_t StartAliasCreation(Pipe& locked, Pipe& finish) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  const AliasFileLock lock("aliases.db");
+  AppendLine("aliases.db", "JS john.smith");
+  const char go = 'L';
+  if (::write(locked.ends[1], &go, 1) != 1) ::_exit(3);
+  char byte = 0;
+  ReadByte(finish.ends[0], byte);
+  AppendLine("users.lst", "john.smith JS");
+  ::_exit(0);
+}
+
+// The export in a process of its own, its standard error on `errors`.
+pid_t StartExport(Pipe& errors) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  ::dup2(errors.ends[1], STDERR_FILENO);
+  std::ostringstream out;
+  ::_exit(RunAliasTool({"door.cfg", "export", "postfix", "."}, out, std::cerr));
+}
+
+int ExitStatusOf(pid_t child) {
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(PostfixExport, WaitsForAnAliasCreationInProgressAndExportsTheFinishedState) {
+  AliasSystem system(CrLfText({"Mary_L mary.lee"}), CrLfText({"mary.lee Mary_L"}));
+  Pipe locked;
+  Pipe finish;
+  const pid_t creation = StartAliasCreation(locked, finish);
+  char byte = 0;
+  ASSERT_TRUE(ReadByte(locked.ends[0], byte)) << "the creation did not take the lock";
+
+  Pipe exportErrors;  // made after the creation started, so that only the export holds it
+  const pid_t exporter = StartExport(exportErrors);
+  exportErrors.CloseWriting();
+  const std::string waiting = ReadLine(exportErrors.ends[0]);
+  const char go = 'F';
+  EXPECT_EQ(::write(finish.ends[1], &go, 1), 1);  // the creation finishes and lets go of the lock
+
+  EXPECT_EQ(ExitStatusOf(creation), 0);
+  EXPECT_EQ(ExitStatusOf(exporter), kToolDone);
+  EXPECT_EQ(waiting, "quorax-aliases: waiting while an alias is being created");
+  EXPECT_EQ(system.directory.Read("virtual"),
+            "Mary_L@bbs.example.org mary.lee@bbs.example.org\n"
+            "JS@bbs.example.org john.smith@bbs.example.org\n");
+  EXPECT_EQ(system.directory.Read("sender_canonical"),
+            "mary.lee@bbs.example.org Mary_L@bbs.example.org\n"
+            "john.smith@bbs.example.org JS@bbs.example.org\n");
+}
+
+// Postfix's own postmap, when installed, builds the tables and looks an alias up.
+TEST(PostfixExport, PostmapLoadsTheTablesAndAnAliasGivesTheCallersAddress) {
+  if (std::system("command -v postmap >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "postmap is not installed (Debian package postfix)";
+  }
+  AliasSystem system(kSoundAliases, kSoundUsers);
+  ASSERT_EQ(system.Run({"export", "postfix", "."}).exitCode, kToolDone);
+  ASSERT_EQ(std::system("postmap virtual && postmap sender_canonical"), 0);
+  EXPECT_EQ(std::system("test \"$(postmap -q js@bbs.example.org virtual)\" = "
+                        "john.smith@bbs.example.org"),
+            0);
+  EXPECT_EQ(std::system("test \"$(postmap -q John.Smith@bbs.example.org sender_canonical)\" = "
+                        "JS@bbs.example.org"),
+            0);
+}
+
+}  // namespace
+}  // namespace quorax

@@ -1,0 +1,205 @@
+#include "tools/aliases/alias_audit.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "alias/alias_rule.h"
+#include "alias/line_stream.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "tools/aliases/alias_records.h"
+#include "tools/aliases/file_failure.h"
+#include "tools/aliases/printable.h"
+
+namespace quorax {
+
+namespace {
+
+// The first alias-database line of an alias, the one the door and a mail server go by.
+struct AliasOwner {
+  std::size_t line;
+  std::string localPart;
+  bool sound;
+};
+
+// The line ends of one file: the first line's end, and whether a different one was met.
+struct LineEndWatch {
+  std::optional<LineEnd> first;
+  bool mixed = false;
+  LineEnd last = LineEnd::kCrLf;
+};
+
+// About as many lines as a file of its size holds, at most 16 million: the tables of a large
+// file are made big enough at once, since growing them step by step costs more than the rest
+// of the check.
+std::size_t LinesExpectedIn(const std::string& path) {
+  constexpr std::uintmax_t kShortLine = 16;
+  constexpr std::uintmax_t kMostLines = std::uintmax_t{1} << 24;
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(FindPathIgnoringCase(path), error);
+  return error ? 0 : static_cast<std::size_t>(std::min(size / kShortLine, kMostLines));
+}
+
+std::string_view LineEndName(LineEnd end) {
+  return end == LineEnd::kCrLf ? "CR LF" : "LF";
+}
+
+class Audit {
+ public:
+  Audit(const ToolConfiguration& configuration, AuditListener& listener)
+      : configuration_(configuration), settings_(configuration.settings), listener_(listener) {}
+
+  AuditTally Run() {
+    if (!IsUsableAddressSuffix(settings_.AddressSuffix)) {
+      Report(configuration_.path, kAddressSuffixLine,
+             "address suffix " + Quoted(settings_.AddressSuffix) + " is not \"@\" and a domain");
+    }
+    tally_.forbiddenList = ReadFile(settings_.ForbiddenListPath, &Audit::CheckForbiddenLine);
+    owners_.reserve(LinesExpectedIn(settings_.AliasDatabasePath));
+    tally_.aliasDatabase = ReadFile(settings_.AliasDatabasePath, &Audit::CheckAliasLine);
+    callers_.reserve(LinesExpectedIn(settings_.UserListPath));
+    tally_.userList = ReadFile(settings_.UserListPath, &Audit::CheckUserLine);
+    return tally_;
+  }
+
+ private:
+  using LineCheck = bool (Audit::*)(std::string_view line, std::size_t number);
+
+  // One pass over a file: every line to `check`, which reports the line's problems and
+  // returns whether it had none; then the line ends.
+  FileTally ReadFile(const std::string& path, LineCheck check) {
+    FileTally tally;
+    LineEndWatch ends;
+    NamingFile(path, [&] {
+      ForEachLine(path, [&](const TextLine& line, std::size_t number) {
+        tally.lines = number;
+        if (!(this->*check)(line.text, number)) ++tally.faultyLines;
+        WatchLineEnd(ends, line.end, path, number);
+      });
+    });
+    if (tally.lines > 0 && ends.last == LineEnd::kNone) {
+      Report(path, tally.lines, "last line has no line end");
+    }
+    return tally;
+  }
+
+  void WatchLineEnd(LineEndWatch& ends, LineEnd end, const std::string& path, std::size_t number) {
+    ends.last = end;
+    if (end == LineEnd::kNone) return;
+    if (!ends.first) ends.first = end;
+    if (ends.mixed || end == *ends.first) return;
+    ends.mixed = true;
+    Report(path, number,
+           "ends with " + std::string(LineEndName(end)) + ", the file's first line with " +
+               std::string(LineEndName(*ends.first)));
+  }
+
+  bool CheckForbiddenLine(std::string_view line, std::size_t /*number*/) {
+    if (!line.empty()) forbidden_.insert(UpperCase(line));
+    return true;
+  }
+
+  bool CheckAliasLine(std::string_view line, std::size_t number) {
+    const std::string& path = settings_.AliasDatabasePath;
+    if (line.empty()) return Fault(path, number, "empty line");
+    const std::optional<AliasRecord> record = SplitRecord(line);
+    // A line without a blank still holds its alias in the door's eyes.
+    const auto [owner, first] = owners_.try_emplace(
+        UpperCase(record ? record->word : line),
+        AliasOwner{number, record ? std::string(record->rest) : std::string(), false});
+    if (!record) return Fault(path, number, "no blank between alias and local part");
+    bool sound = true;
+    if (!IsValidAlias(record->word)) {
+      sound = Fault(path, number, "alias " + Quoted(record->word) + " breaks the alias rule");
+    }
+    if (!CheckLocalPart(path, number, record->rest, "no local part after the alias")) {
+      sound = false;
+    }
+    if (!first) {
+      sound = Fault(path, number,
+                    "alias " + Quoted(record->word) + " is already on line " +
+                        std::to_string(owner->second.line));
+    }
+    if (forbidden_.contains(owner->first)) {
+      sound = Fault(path, number, "alias " + Quoted(record->word) + " is forbidden");
+    }
+    if (first) owner->second.sound = sound;
+    if (sound) listener_.Alias(record->word, record->rest);
+    return sound;
+  }
+
+  bool CheckUserLine(std::string_view line, std::size_t number) {
+    const std::string& path = settings_.UserListPath;
+    if (line.empty()) return Fault(path, number, "empty line");
+    const std::optional<AliasRecord> record = SplitRecord(line);
+    if (!record) return Fault(path, number, "no blank between local part and alias");
+    bool sound = CheckLocalPart(path, number, record->word, "no local part before the alias");
+    const auto [caller, first] = callers_.try_emplace(std::string(record->word), number);
+    if (!first) {
+      sound = Fault(path, number,
+                    "local part " + Quoted(record->word) + " is already on line " +
+                        std::to_string(caller->second));
+    }
+    if (record->rest.empty()) {
+      sound = Fault(path, number, "no alias after the local part");
+    } else if (const std::optional<std::string> fault = OutgoingAliasFault(*record)) {
+      sound = Fault(path, number, "alias " + Quoted(record->rest) + *fault);
+    }
+    if (sound) listener_.OutgoingAlias(record->word, record->rest);
+    return sound;
+  }
+
+  // Reports a local part that cannot stand in an address; whether it can.
+  bool CheckLocalPart(const std::string& path, std::size_t number, std::string_view localPart,
+                      std::string_view missing) {
+    if (localPart.empty()) return Fault(path, number, missing);
+    const std::optional<std::string> fault = LocalPartFault(localPart);
+    if (!fault) return true;
+    return Fault(path, number, "local part " + Quoted(localPart) + " " + *fault);
+  }
+
+  // What is wrong with the alias-database line that should give a user-list line's alias to
+  // its local part, if anything.
+  std::optional<std::string> OutgoingAliasFault(const AliasRecord& user) const {
+    const auto owner = owners_.find(UpperCase(user.rest));
+    if (owner == owners_.end()) return " is not in the alias database";
+    const std::string line = std::to_string(owner->second.line);
+    if (owner->second.localPart != user.word) {
+      return " belongs to " + Quoted(owner->second.localPart) + " on alias-database line " + line;
+    }
+    if (!owner->second.sound) return " has a problem on alias-database line " + line;
+    return std::nullopt;
+  }
+
+  // Reports a problem of a line; false, for the line is not sound.
+  bool Fault(const std::string& path, std::size_t number, std::string_view text) {
+    Report(path, number, text);
+    return false;
+  }
+
+  void Report(const std::string& path, std::size_t number, std::string_view text) {
+    ++tally_.problems;
+    listener_.Problem(path, number, text);
+  }
+
+  const ToolConfiguration& configuration_;
+  const ServiceSettings& settings_;
+  AuditListener& listener_;
+  AuditTally tally_;
+  std::unordered_set<std::string> forbidden_;             // upper-cased
+  std::unordered_map<std::string, AliasOwner> owners_;    // by the upper-cased alias
+  std::unordered_map<std::string, std::size_t> callers_;  // user-list local part, its line
+};
+
+}  // namespace
+
+AuditTally AuditAliasFiles(const ToolConfiguration& configuration, AuditListener& listener) {
+  return Audit(configuration, listener).Run();
+}
+
+}  // namespace quorax

@@ -1,0 +1,43 @@
+#include <string>
+
+#include "tools/aliases/alias_commands.h"
+
+namespace quorax {
+
+namespace {
+
+class ProblemPrinter : public AuditListener {
+ public:
+  explicit ProblemPrinter(std::ostream& out) : out_(out) {}
+
+  void Problem(const std::string& path, std::size_t number, std::string_view text) override {
+    out_ << path << ':' << number << ": " << text << '\n';
+  }
+
+ private:
+  std::ostream& out_;
+};
+
+// "1 thing" or "3 things".
+std::string Counted(std::size_t count, std::string_view thing) {
+  return std::to_string(count) + ' ' + std::string(thing) + (count == 1 ? "" : "s");
+}
+
+std::string Summary(const AuditTally& tally) {
+  const std::string problems =
+      tally.problems == 0 ? "no problems" : Counted(tally.problems, "problem");
+  return problems + " in " + Counted(tally.aliasDatabase.lines, "alias-database line") + ", " +
+         Counted(tally.userList.lines, "user-list line") + " and " +
+         Counted(tally.forbiddenList.lines, "forbidden-list line");
+}
+
+}  // namespace
+
+int RunCheck(const ToolConfiguration& configuration, std::ostream& out) {
+  ProblemPrinter printer(out);
+  const AuditTally tally = AuditAliasFiles(configuration, printer);
+  out << Summary(tally) << '\n';
+  return tally.problems == 0 ? kToolDone : kToolFoundNo;
+}
+
+}  // namespace quorax

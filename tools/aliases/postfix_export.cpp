@@ -1,0 +1,75 @@
+#include <filesystem>
+#include <string>
+
+#include "tools/aliases/alias_commands.h"
+#include "tools/aliases/alias_records.h"
+#include "tools/aliases/file_replacement.h"
+#include "tools/aliases/printable.h"
+
+namespace quorax {
+
+namespace {
+
+// The two lookup tables, one "key value" line per entry (Postfix's virtual(5) and
+// canonical(5)): virtual sends mail for each alias to its caller's address, sender_canonical
+// gives each caller's mail the outgoing alias as its sender.
+class PostfixTables : public AuditListener {
+ public:
+  PostfixTables(const std::string& directory, std::string_view suffix)
+      : suffix_(suffix),
+        virtual_((std::filesystem::path(directory) / "virtual").string()),
+        senderCanonical_((std::filesystem::path(directory) / "sender_canonical").string()) {}
+
+  void Alias(std::string_view alias, std::string_view localPart) override {
+    WriteEntry(virtual_, alias, localPart);
+  }
+
+  void OutgoingAlias(std::string_view localPart, std::string_view alias) override {
+    WriteEntry(senderCanonical_, localPart, alias);
+  }
+
+  void Commit() {
+    virtual_.Commit();
+    senderCanonical_.Commit();
+  }
+
+ private:
+  void WriteEntry(FileReplacement& table, std::string_view key, std::string_view value) {
+    for (const std::string_view part : {key, suffix_, std::string_view(" "), value, suffix_}) {
+      table.Write(part);
+    }
+    table.Write("\n");
+  }
+
+  std::string_view suffix_;
+  FileReplacement virtual_;
+  FileReplacement senderCanonical_;
+};
+
+std::string LeftOut(const FileTally& tally, std::string_view file) {
+  return std::to_string(tally.faultyLines) + " of " + std::to_string(tally.lines) + ' ' +
+         std::string(file) + " lines";
+}
+
+}  // namespace
+
+int RunPostfixExport(const ToolConfiguration& configuration, const std::string& directory,
+                     std::ostream& errors) {
+  const std::string& suffix = configuration.settings.AddressSuffix;
+  if (!IsUsableAddressSuffix(suffix)) {
+    errors << "quorax-aliases: " << configuration.path << ':' << kAddressSuffixLine
+           << ": address suffix " << Quoted(suffix)
+           << " is not \"@\" and a domain; nothing exported\n";
+    return kToolFailed;
+  }
+  PostfixTables tables(directory, suffix);
+  const AuditTally tally = AuditAliasFiles(configuration, tables);
+  tables.Commit();
+  if (tally.aliasDatabase.faultyLines + tally.userList.faultyLines > 0) {
+    errors << "quorax-aliases: left out " << LeftOut(tally.aliasDatabase, "alias-database")
+           << " and " << LeftOut(tally.userList, "user-list") << "; check names them\n";
+  }
+  return kToolDone;
+}
+
+}  // namespace quorax
