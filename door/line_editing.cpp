@@ -152,11 +152,7 @@ EditResult EditEntry(Door& door, InputEntry& entry, uint8_t character) {
 
 void FinishEntry(Door& door, const InputEntry& entry) {
   DoorState& state = door.state;
-  if (state.NoInputNewline == 1) {
-    state.NoInputNewline = 0;
-  } else {
-    NewLines(door, 1);
-  }
+  if (!entry.withoutNewline) NewLines(door, 1);
   std::string line;
   for (const std::string& wrapped : entry.wrapLines) line += wrapped;
   state.InputLine = line + state.InputLine;

@@ -17,6 +17,9 @@ struct InputEntry {
   int16_t startCol;                      // the column where the entry begins, after the prompt
   std::vector<std::string> wrapLines{};  // lines finished by word wrap, each ending in its blank
   std::size_t wrappedLength = 0;         // their characters together
+  // NoInputNewline as it stood when the call began: the call takes the flag for itself, so a
+  // chat started inside PressEnter's entry still moves to a new line after each of its lines.
+  bool withoutNewline = false;
 };
 
 enum class EditResult { kGoOn, kFinished };
@@ -26,8 +29,8 @@ enum class EditResult { kGoOn, kFinished };
 // is complete (Enter, or the length limit reached with autoEnter 1).
 EditResult EditEntry(Door& door, InputEntry& entry, uint8_t character);
 
-// The normal end: a new line unless NoInputNewline asked for none (it is cleared then), and
-// the wrapped lines joined in front of InputLine.
+// The normal end: a new line unless the entry was asked for none, and the wrapped lines
+// joined in front of InputLine.
 void FinishEntry(Door& door, const InputEntry& entry);
 
 }  // namespace quorax

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "door/call_monitors.h"
 #include "door/line_editing.h"
@@ -87,7 +88,9 @@ void GetInputSteps(Door& door, const InputOptions& options) {
   const int32_t entryTime = TimeOfDaySeconds(door.platform.clock);
   state.LastKeyTime = entryTime;
   ShowPrompt(door, options);
-  InputEntry entry{.options = options, .startCol = state.CursorCol};
+  InputEntry entry{.options = options,
+                   .startCol = state.CursorCol,
+                   .withoutNewline = std::exchange(state.NoInputNewline, int16_t{0}) == 1};
   int32_t statusSecond = -1;
   for (;;) {
     const PassOutcome outcome = RunPass(door, entry, statusSecond);

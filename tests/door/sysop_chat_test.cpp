@@ -67,6 +67,20 @@ TEST(SysopChat, AChatAcrossMidnightGivesBackItsTrueLength) {
   EXPECT_EQ(call.door.state.MinutesLeft, 45);
 }
 
+TEST(SysopChat, AChatInsideThePressEnterPauseMovesOnAfterEveryLine) {
+  SysopCall call;
+  call.Press(1s, kF10);
+  for (const char* key : {"H", "i", "\r"}) call.keys.Press(2s, key);
+  call.line.Arrive(3s, "Hello\r");
+  call.keys.Press(4s, "\x1b");
+  call.line.Arrive(5s, "\r\r");
+  PressEnter(call.door);
+  const std::vector<std::string> chatRows = ScreenRows(CallerScreenAtChatEnd(call));
+  EXPECT_EQ(chatRows[2], "Hi");
+  EXPECT_EQ(chatRows[3], "Hello");
+  EXPECT_EQ(call.door.state.NoInputNewline, 0);
+}
+
 TEST(SysopChat, LongLinesWrapAtTheirLastWord) {
   SysopCall call;
   call.Press(1s, kF10);
