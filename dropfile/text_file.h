@@ -24,12 +24,10 @@ std::vector<std::string> ReadPresentTextLines(const std::string& path, std::size
 // Failure 75, an unreadable file throws the Failure of its system error.
 std::string ReadFileBytes(const std::string& path);
 
-// Replaces the file's content with the lines, each ended by CR LF. The lines go to a
-// temporary file beside it, which is flushed and renamed over the old one (over the target of
-// a symbolic link), keeping its permission bits, owner and group: a failure halfway leaves the
-// old file whole. A file the door may not write is Failure 70 and stays as it is; one in a
-// directory that takes no temporary file (or whose owner the door may not give) is written in
-// place. A failure throws the Failure of its system error.
+// Replaces the file's content with the lines, each ended by CR LF, through a FileReplacement
+// (platform/file_replacement.h): the old file stays whole until the new one is on the disk and
+// keeps its permission bits, owner and group; a file the door may not write is Failure 70.
+// The file's name is found without regard to letter case.
 void WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
 
 }  // namespace quorax

@@ -1,14 +1,35 @@
 #include <filesystem>
 #include <string>
+#include <utility>
 
+#include "platform/file_replacement.h"
 #include "tools/aliases/alias_commands.h"
 #include "tools/aliases/alias_records.h"
-#include "tools/aliases/file_replacement.h"
+#include "tools/aliases/file_failure.h"
 #include "tools/aliases/printable.h"
 
 namespace quorax {
 
 namespace {
+
+// One table's new content; failures throw a FileFailure naming the table.
+class PostfixTable {
+ public:
+  explicit PostfixTable(std::string path)
+      : path_(std::move(path)),
+        replacement_(NamingFile(path_, [&] { return FileReplacement(path_); })) {}
+
+  void Write(std::string_view bytes) {
+    NamingFile(path_, [&] { replacement_.Write(bytes); });
+  }
+  void Commit() {
+    NamingFile(path_, [&] { replacement_.Commit(); });
+  }
+
+ private:
+  std::string path_;
+  FileReplacement replacement_;
+};
 
 // The two lookup tables, one "key value" line per entry (Postfix's virtual(5) and
 // canonical(5)): virtual sends mail for each alias to its caller's address, sender_canonical
@@ -34,7 +55,7 @@ class PostfixTables : public AuditListener {
   }
 
  private:
-  void WriteEntry(FileReplacement& table, std::string_view key, std::string_view value) {
+  void WriteEntry(PostfixTable& table, std::string_view key, std::string_view value) {
     for (const std::string_view part : {key, suffix_, std::string_view(" "), value, suffix_}) {
       table.Write(part);
     }
@@ -42,8 +63,8 @@ class PostfixTables : public AuditListener {
   }
 
   std::string_view suffix_;
-  FileReplacement virtual_;
-  FileReplacement senderCanonical_;
+  PostfixTable virtual_;
+  PostfixTable senderCanonical_;
 };
 
 std::string LeftOut(const FileTally& tally, std::string_view file) {

@@ -1,6 +1,7 @@
-#include "tools/aliases/file_replacement.h"
+#include "platform/file_replacement.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -40,6 +41,28 @@ TEST(FileReplacement, AReplacementLeftUncommittedLeavesTheOldFileAndNoTemporary)
   }
   EXPECT_EQ(directory.Read("table"), "old\n");
   EXPECT_EQ(FilesIn(directory.Path()), 1u);
+}
+
+TEST(FileReplacement, ALinkedFileIsReplacedAtItsTargetAndTheLinkStays) {
+  testing::TempDir directory;
+  directory.Write("maps/table", "old\n");
+  ::chmod("maps/table", 0640);
+  std::filesystem::create_symlink("maps/table", "table");
+  FileReplacement replacement("table");
+  replacement.Write("new\n");
+  replacement.Commit();
+  EXPECT_TRUE(std::filesystem::is_symlink("table"));
+  EXPECT_EQ(directory.Read("maps/table"), "new\n");
+  EXPECT_EQ(std::filesystem::status("maps/table").permissions(), std::filesystem::perms(0640));
+}
+
+TEST(FileReplacement, ANewFileGetsModeSixFourFour) {
+  testing::TempDir directory;
+  FileReplacement replacement("table");
+  replacement.Write("new\n");
+  replacement.Commit();
+  EXPECT_EQ(directory.Read("table"), "new\n");
+  EXPECT_EQ(std::filesystem::status("table").permissions(), std::filesystem::perms(0644));
 }
 
 }  // namespace
