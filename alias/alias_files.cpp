@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/failure.h"
+#include "platform/files.h"
 
 namespace quorax {
 
@@ -102,7 +103,7 @@ off_t AppendLine(const std::string& path, std::string_view line) {
   if (line.find_first_of("\r\n") != std::string_view::npos) {
     throw Failure{failure_code::kIllegalFunctionCall, 0};
   }
-  const FileDescriptor file = OpenServiceFile(path, O_WRONLY | O_APPEND | O_CREAT);
+  const FileDescriptor file = OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT);
   const off_t before = FileLength(file, path);
   const std::string record = std::string(line) + "\r\n";
   if (!WriteRecord(file.get(), record) || ::fsync(file.get()) != 0) {
@@ -115,7 +116,7 @@ off_t AppendLine(const std::string& path, std::string_view line) {
 
 void CutBack(const std::string& path, off_t length) {
   try {
-    const FileDescriptor file = OpenServiceFile(path, O_WRONLY);
+    const FileDescriptor file = OpenRegularFile(path, O_WRONLY);
     TruncateFile(file.get(), length);
   } catch (const Failure&) {
     // The failure that called for the cut-back is the one reported.
@@ -123,12 +124,12 @@ void CutBack(const std::string& path, off_t length) {
 }
 
 AliasFileLock::AliasFileLock(const std::string& path, LockKind kind)
-    : file_(OpenServiceFile(path, O_RDONLY)) {
+    : file_(OpenRegularFile(path, O_RDONLY)) {
   TakeLock(file_, FlockOperation(kind));
 }
 
 std::optional<AliasFileLock> AliasFileLock::TryLock(const std::string& path, LockKind kind) {
-  FileDescriptor file = OpenServiceFile(path, O_RDONLY);
+  FileDescriptor file = OpenRegularFile(path, O_RDONLY);
   if (!TakeLock(file, FlockOperation(kind) | LOCK_NB)) return std::nullopt;
   return AliasFileLock(std::move(file));
 }

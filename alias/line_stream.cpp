@@ -1,27 +1,15 @@
 #include "alias/line_stream.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/failure.h"
-
 namespace quorax {
-
-FileDescriptor OpenServiceFile(const std::string& path, int flags) {
-  FileDescriptor file =
-      OpenFileOrThrow(FindPathIgnoringCase(path), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0) ThrowPathFailure(path);
-  if (!S_ISREG(info.st_mode)) throw Failure{failure_code::kPathFileAccessError, 0};
-  return file;
-}
 
 TextLineStream::TextLineStream(const std::string& path)
     : path_(path),
-      file_(OpenServiceFile(path, O_RDONLY)),
+      file_(OpenRegularFile(path)),
       buffer_(std::make_unique_for_overwrite<char[]>(kLongestLine)) {
   ::posix_fadvise(file_.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 }

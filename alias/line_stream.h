@@ -17,12 +17,6 @@
 
 namespace quorax {
 
-// Opens one of the service's files (its name found without regard to letter case) with the
-// open(2) access flags, without waiting for a peer as a FIFO would; a file that is not a
-// regular file (a directory, a FIFO, a device) is "Path/File access error". A file that
-// cannot be opened throws the Failure of its system error.
-FileDescriptor OpenServiceFile(const std::string& path, int flags);
-
 // How a line of a file ends: CR LF, a line feed alone, or nothing (the last line of a file
 // that does not end with a line end, or a line cut at kLongestLine).
 enum class LineEnd { kCrLf, kLineFeed, kNone };

@@ -83,13 +83,12 @@ bool FileIsMissing(const std::string& path) {
 }
 
 RecordImage ReadRecordBytes(const std::string& path, int32_t number, std::size_t length) {
-  const std::string bytes =
-      ReadRegularFileAt(FindPathIgnoringCase(path), RecordOffset(number, length), length);
+  const std::string bytes = ReadRegularFileAt(path, RecordOffset(number, length), length);
   return RecordImage(bytes.begin(), bytes.end());
 }
 
 RecordImage ReadFirstRecord(const std::string& path, std::size_t length) {
-  const std::string bytes = ReadRegularFile(FindPathIgnoringCase(path));
+  const std::string bytes = ReadRegularFile(path);
   return RecordImage(bytes.begin(),
                      bytes.begin() + static_cast<std::ptrdiff_t>(std::min(length, bytes.size())));
 }

@@ -20,12 +20,8 @@ std::string ReplaceFileName(std::string_view path, std::size_t nameLength, std::
   return std::string(path.substr(0, keep)) + std::string(name);
 }
 
-std::string ReadFileBytes(const std::string& path) {
-  return ReadRegularFile(FindPathIgnoringCase(path));
-}
-
 std::vector<std::string> ReadPresentTextLines(const std::string& path, std::size_t count) {
-  std::string bytes = ReadFileBytes(path);
+  std::string bytes = ReadRegularFile(path);
   if (const std::size_t mark = bytes.find(kEndOfFileMark); mark != std::string::npos) {
     bytes.resize(mark);
   }

@@ -13,16 +13,13 @@ std::string ReplaceFileName(std::string_view path, std::size_t nameLength, std::
 // The first `count` lines of a text file, as the drop-file readers take them: a line ends at
 // CR (a LF after it is skipped) or at a lone LF, a Ctrl-Z ends the file, lines the file does
 // not have are empty. With `trim`, blanks are removed at both ends of every line.
-// An unreadable file throws the Failure of its system error.
+// The file is read by ReadRegularFile (platform/files.h), its name found without regard to
+// letter case: a FIFO, a device, a directory or a file over kMaxReadFileSize is Failure 75, an
+// unreadable file throws the Failure of its system error.
 std::vector<std::string> ReadTextLines(const std::string& path, std::size_t count, bool trim);
 
 // The lines the file has, at most `count`, by the same rules and untrimmed.
 std::vector<std::string> ReadPresentTextLines(const std::string& path, std::size_t count);
-
-// The bytes of the whole file, found by a case-insensitive look-up of its name and read as
-// ReadRegularFile reads it: a FIFO, a device, a directory or a file over kMaxReadFileSize is
-// Failure 75, an unreadable file throws the Failure of its system error.
-std::string ReadFileBytes(const std::string& path);
 
 // Replaces the file's content with the lines, each ended by CR LF, through a FileReplacement
 // (platform/file_replacement.h): the old file stays whole until the new one is on the disk and

@@ -114,8 +114,9 @@ FileDescriptor OpenFileOrThrow(const std::string& path, int flags) {
   return file;
 }
 
-FileDescriptor OpenRegularFile(const std::string& path) {
-  FileDescriptor file = OpenFileOrThrow(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+FileDescriptor OpenRegularFile(const std::string& path, int flags) {
+  FileDescriptor file =
+      OpenFileOrThrow(FindPathIgnoringCase(path), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) ThrowPathFailure(path);
   if (!S_ISREG(info.st_mode)) throw Failure{failure_code::kPathFileAccessError, 0};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -59,14 +60,16 @@ FileDescriptor OpenFileOrThrow(const std::string& path, int flags);
 // that never ends cannot grow the door's memory without bound.
 inline constexpr std::size_t kMaxReadFileSize = std::size_t{1} << 20;
 
-// Opens `path` for reading without blocking (a FIFO without a writer would hold the open for
-// ever) and checks that it is a regular file: a FIFO, a device or a directory is Failure 75
-// ("Path/File access error"). A file that cannot be opened throws the Failure of its system
-// error.
-FileDescriptor OpenRegularFile(const std::string& path);
+// Opens the file at `path`, its name found by FindPathIgnoringCase, with the open(2) access
+// flags (O_RDONLY unless others are given; a file made by O_CREAT gets mode 0666 less the
+// umask), and checks that it is a regular file: a FIFO, a device or a directory is Failure 75
+// ("Path/File access error"). The open never blocks (a FIFO without a peer would hold it for
+// ever) and never makes a terminal the controlling one. A file that cannot be opened throws
+// the Failure of its system error.
+FileDescriptor OpenRegularFile(const std::string& path, int flags = O_RDONLY);
 
-// The bytes of the regular file at `path`, opened as OpenRegularFile does; a file larger than
-// kMaxReadFileSize is Failure 75.
+// The bytes of the regular file at `path`, opened for reading by OpenRegularFile; a file larger
+// than kMaxReadFileSize is Failure 75.
 std::string ReadRegularFile(const std::string& path);
 
 // At most `length` bytes of the regular file at `path` from `offset` on, fewer where the file

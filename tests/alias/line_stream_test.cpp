@@ -56,7 +56,7 @@ TEST(FindLine, AnOverlongLineIsCutAndTheNextLineFollows) {
   EXPECT_EQ(lines[2], "next");
 }
 
-TEST(OpenServiceFile, AFileThatIsNotARegularFileIsRefusedWithoutWaiting) {
+TEST(TextLineStream, AFileThatIsNotARegularFileIsRefusedWithoutWaiting) {
   testing::TempDir directory;
   ASSERT_EQ(::mkfifo("fifo", 0600), 0);
   ::mkdir("folder", 0700);

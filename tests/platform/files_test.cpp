@@ -74,6 +74,24 @@ TEST(ReadRegularFileAt, RefusesWhatIsNotAnOrdinaryFile) {
   }
 }
 
+TEST(OpenRegularFile, FindsANameInAnotherLetterCaseAndOpensWithTheFlagsGiven) {
+  TempDir directory;
+  directory.Write("ALIASES.DAT", "old\r\n");
+  {
+    const FileDescriptor file = OpenRegularFile("aliases.dat", O_WRONLY | O_APPEND);
+    ASSERT_TRUE(WriteAll(file.get(), "new\r\n"));
+  }
+  EXPECT_EQ(directory.Read("ALIASES.DAT"), "old\r\nnew\r\n");
+  EXPECT_GE(OpenRegularFile("made.dat", O_WRONLY | O_CREAT).get(), 0);
+  EXPECT_TRUE(directory.Exists("made.dat"));
+  // A FIFO fails at once for writing as for reading, with or without a peer.
+  ASSERT_EQ(::mkfifo("FIFO", 0600), 0);
+  EXPECT_EQ(FailureOf([] { OpenRegularFile("fifo", O_WRONLY); }).code,
+            failure_code::kPathFileAccessError);
+  EXPECT_EQ(FailureOf([] { OpenRegularFile("fifo", O_RDWR); }).code,
+            failure_code::kPathFileAccessError);
+}
+
 TEST(WriteAll, WritesAtTheOffsetOrAtTheFilePosition) {
   TempDir directory;
   const std::string path = directory.Write("RECORDS", "aaaabbbbcccc");
