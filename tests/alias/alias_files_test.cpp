@@ -4,7 +4,6 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "tests/harness/child_process.h"
 #include "tests/harness/failure_of.h"
 #include "tests/harness/temp_dir.h"
 #include "tests/harness/text_lines.h"
@@ -132,16 +132,12 @@ TEST(AppendLine, RefusesAFileThatIsNotARegularFile) {
 // Appends in a child process whose files may grow to `limit` bytes only, as on a full disk;
 // the child's exit status is the failure code (0 when the append succeeded).
 int AppendWithFileSizeLimit(const std::string& path, const std::string& line, rlim_t limit) {
-  const pid_t child = ::fork();
-  if (child == 0) {
+  return testing::RunInChild([&] {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit small{limit, limit};
     ::setrlimit(RLIMIT_FSIZE, &small);
-    ::_exit(FailureOf([&] { AppendLine(path, line); }).code);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return static_cast<int>(FailureOf([&] { AppendLine(path, line); }).code);
+  });
 }
 
 TEST(AppendLine, AShortWriteIsCutBackAndReportedAsDiskFull) {

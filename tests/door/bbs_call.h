@@ -106,4 +106,14 @@ struct OpenedCall : BbsCall {
   }
 };
 
+// A started call whose caller has an ANSI terminal, with nothing sent yet: what the caller
+// sees can be compared by rows.
+struct AnsiCall : OpenedCall {
+  explicit AnsiCall(DateTime start = {}, const std::vector<std::string>& lines = DoorSysLines())
+      : OpenedCall(start, lines) {
+    door.caller.AnsiTerminal = -1;
+    line.ClearSent();
+  }
+};
+
 }  // namespace quorax::testing

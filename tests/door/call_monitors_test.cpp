@@ -7,28 +7,18 @@
 #include "platform/platform.h"
 #include "tests/door/bbs_call.h"
 
-namespace quorax {
+namespace quorax::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::DateTime;
-using testing::DoorSysLines;
-using testing::ExitCodeOf;
-using testing::kDoorSysMinutesLine;
-using testing::OpenedCall;
 
 constexpr int32_t kTenOClock = 36000;
 const std::string kTimeoutText = "Keyboard timeout after 5.0 minutes . . .";
 const std::string kExpiredText = "Sorry, but your time has expired!";
 
-// A started call with an ANSI caller, so that what the caller sees can be compared by rows.
-struct MonitoredCall : OpenedCall {
-  explicit MonitoredCall(DateTime start = {},
-                         const std::vector<std::string>& lines = DoorSysLines())
-      : OpenedCall(start, lines) {
-    door.caller.AnsiTerminal = -1;
-    line.ClearSent();
-  }
+// A started call with an ANSI caller and the time limits checked.
+struct MonitoredCall : AnsiCall {
+  using AnsiCall::AnsiCall;
 
   // -1 when the check returns, else the exit code of the door it ended.
   int Check(int32_t lastKeyTime) {
@@ -173,4 +163,4 @@ TEST(CheckTimeLimits, AnIdleCallerAtThePromptIsTimedOutAlsoAcrossMidnight) {
 }
 
 }  // namespace
-}  // namespace quorax
+}  // namespace quorax::testing

@@ -8,7 +8,7 @@
 #include "door/wicker.h"
 #include "platform/posix_serial_port.h"
 #include "tests/door/bbs_call.h"
-#include "tests/platform/serial_pty.h"
+#include "tests/harness/serial_pty.h"
 
 namespace quorax {
 namespace {

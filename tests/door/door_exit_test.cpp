@@ -5,16 +5,10 @@
 #include "screen/status_line.h"
 #include "tests/door/bbs_call.h"
 
-namespace quorax {
+namespace quorax::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::DateTime;
-using testing::DoorSysLines;
-using testing::ExitCodeOf;
-using testing::kDoorSysMinutesLine;
-using testing::OpenedCall;
-using testing::RemoteSession;
 
 int CloseDoorExitCode(Door& door, std::string_view farewell) {
   return ExitCodeOf([&] { CloseDoor(door, farewell); });
@@ -48,7 +42,7 @@ TEST(CloseDoor, AnsiTerminalsGetTheFarewellCentredWithItsColouredNames) {
   const std::vector<std::string> rows = call.CallerRows();
   EXPECT_EQ(rows[1], std::string(26, ' ') + "Thank you for using Quorax");
   EXPECT_EQ(rows[3], std::string(18, ' ') + "Please wait while Springfield BBS reloads.");
-  const ScreenBuffer caller = testing::RenderCallerScreen(call.line.Sent());
+  const ScreenBuffer caller = RenderCallerScreen(call.line.Sent());
   EXPECT_EQ(caller.At(2, 48).attribute, 0x0C);  // the title in light red
   EXPECT_EQ(caller.At(4, 38).attribute, 0x0D);  // the BBS name in light magenta
 }
@@ -112,7 +106,7 @@ TEST(CloseDoor, GtUserBbsTakesNothingBack) {
 TEST(CloseDoor, WithoutADropFileReadItShowsTheWriteErrorAndStillEndsNormally) {
   RemoteSession session;
   EXPECT_EQ(CloseDoorExitCode(session.door, "N"), kExitDoorDone);
-  const std::vector<std::string> rows = testing::ScreenRows(session.console.Screen());
+  const std::vector<std::string> rows = ScreenRows(session.console.Screen());
   EXPECT_EQ(rows[19], std::string(19, ' ') + "Error writing System File!!");
   EXPECT_NE(rows[7].find('#'), std::string::npos);
   EXPECT_EQ(session.clock.Now(), DelayLength(4));
@@ -153,7 +147,7 @@ TEST(CloseDoor, ACarrierLostDuringTheFarewellEndsThroughTheCarrierExitOnce) {
   EXPECT_EQ(call.LocalRows()[9], std::string(19, ' ') + "Carrier lost ... Loading Springfield BBS");
   EXPECT_EQ(call.DoorSysNow()[kDoorSysMinutesLine], "45");
   // The exit's steps ran once: one record of the pending failure.
-  EXPECT_EQ(testing::CrLfLines(call.directory.Read("WICKER.ERR")).size(), 1u);
+  EXPECT_EQ(CrLfLines(call.directory.Read("WICKER.ERR")).size(), 1u);
   EXPECT_FALSE(call.line.IsOpen());
 }
 
@@ -179,4 +173,4 @@ TEST(HandleCarrierLoss, ShowsNothingWithTheLocalDisplayOff) {
 }
 
 }  // namespace
-}  // namespace quorax
+}  // namespace quorax::testing

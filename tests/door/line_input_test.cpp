@@ -7,24 +7,14 @@
 #include "screen/display.h"
 #include "tests/door/bbs_call.h"
 
-namespace quorax {
+namespace quorax::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::DateTime;
-using testing::DoorSysLines;
-using testing::ExitCodeOf;
-using testing::ExtendedKey;
-using testing::kDoorSysMinutesLine;
-using testing::OpenedCall;
 
-// A started DOOR.SYS call whose caller has an ANSI terminal; the screens start empty.
-struct InputCall : OpenedCall {
-  explicit InputCall(DateTime start = {}, const std::vector<std::string>& lines = DoorSysLines())
-      : OpenedCall(start, lines) {
-    door.caller.AnsiTerminal = -1;
-    line.ClearSent();
-  }
+// A started call with an ANSI caller, whose typing GetInput takes.
+struct InputCall : AnsiCall {
+  using AnsiCall::AnsiCall;
 
   // GetInput with the caller's bytes arriving one second from now.
   std::string Entered(const InputOptions& options, const std::string& typed) {
@@ -303,4 +293,4 @@ TEST(GetInput, AHangUpSignalEndsARemoteCall) {
 }
 
 }  // namespace
-}  // namespace quorax
+}  // namespace quorax::testing

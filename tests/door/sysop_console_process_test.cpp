@@ -12,19 +12,13 @@
 #include <thread>
 
 #include "tests/door/bbs_call.h"
+#include "tests/harness/serial_pty.h"
 #include "tests/harness/temp_dir.h"
-#include "tests/platform/serial_pty.h"
 
-namespace quorax {
+namespace quorax::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::CrLfLines;
-using testing::CrLfText;
-using testing::DoorSysLines;
-using testing::kDoorSysMinutesLine;
-using testing::PseudoTerminal;
-using testing::TempDir;
 
 bool CommandSucceeds(const std::string& command) {
   return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
@@ -83,17 +77,6 @@ bool Eventually(const std::function<bool()>& condition) {
   return condition();
 }
 
-// Adds what the caller receives to `received` until it holds `text`.
-bool CallerReceives(const PseudoTerminal& pty, std::string& received, const std::string& text) {
-  char chunk[4096];
-  while (received.find(text) == std::string::npos && testing::WaitReadable(pty.Master(), 5s)) {
-    const ssize_t got = read(pty.Master(), chunk, sizeof chunk);
-    if (got <= 0) break;
-    received.append(chunk, static_cast<std::size_t>(got));
-  }
-  return received.find(text) != std::string::npos;
-}
-
 std::string MinutesLeftShown(const TmuxPane& pane) {
   const std::vector<std::string> rows = pane.Rows();
   return rows.size() >= 25 && rows[24].size() >= 73 ? rows[24].substr(70, 3) : "";
@@ -101,7 +84,8 @@ std::string MinutesLeftShown(const TmuxPane& pane) {
 
 TEST(SysopConsoleProcess, KeysPressedInTmuxGiveTimeChatAndDropTheCaller) {
   if (!CommandSucceeds("command -v tmux")) GTEST_SKIP() << "tmux is not installed";
-  if (!CommandSucceeds("infocmp tmux-256color")) GTEST_SKIP() << "no tmux-256color terminal description";
+  if (!CommandSucceeds("infocmp tmux-256color"))
+    GTEST_SKIP() << "no tmux-256color terminal description";
   TempDir directory;
   directory.Write("DOOR.SYS", CrLfText(DoorSysLines()));
   directory.Write("quorax.cfg", CrLfText({"DOOR.SYS", "Springfield BBS", "Jane", "Sysop"}));
@@ -110,7 +94,7 @@ TEST(SysopConsoleProcess, KeysPressedInTmuxGiveTimeChatAndDropTheCaller) {
                                      QUORAX_DOOR_CALL_PROGRAM + " quorax.cfg; echo $? >exit-code");
   ASSERT_TRUE(pane.Started());
   std::string received;
-  ASSERT_TRUE(CallerReceives(caller, received, "Name: "));
+  ASSERT_TRUE(caller.ReceiveUntil(received, "Name: "));
   ASSERT_TRUE(Eventually([&] { return MinutesLeftShown(pane) == " 45"; }))
       << MinutesLeftShown(pane);
 
@@ -119,15 +103,15 @@ TEST(SysopConsoleProcess, KeysPressedInTmuxGiveTimeChatAndDropTheCaller) {
       << MinutesLeftShown(pane);
 
   pane.SendKeys("F10");
-  EXPECT_TRUE(CallerReceives(caller, received, "Sysop CHAT active at "));
+  EXPECT_TRUE(caller.ReceiveUntil(received, "Sysop CHAT active at "));
   pane.SendKeys("-l 'Hello caller'");
   pane.SendKeys("Enter");
   // The caller's terminal was not probed, so the door sends it plain text.
-  EXPECT_TRUE(CallerReceives(caller, received, "Hello caller\r\n"));
+  EXPECT_TRUE(caller.ReceiveUntil(received, "Hello caller\r\n"));
   caller.Type("Hi sysop\r");
-  EXPECT_TRUE(CallerReceives(caller, received, "Hi sysop\r\n"));
+  EXPECT_TRUE(caller.ReceiveUntil(received, "Hi sysop\r\n"));
   pane.SendKeys("Escape");
-  EXPECT_TRUE(CallerReceives(caller, received, "Sysop CHAT ended at "));
+  EXPECT_TRUE(caller.ReceiveUntil(received, "Sysop CHAT ended at "));
   std::vector<std::string> rows;
   EXPECT_TRUE(Eventually([&] {
     rows = pane.Rows();
@@ -137,11 +121,11 @@ TEST(SysopConsoleProcess, KeysPressedInTmuxGiveTimeChatAndDropTheCaller) {
   EXPECT_TRUE(rows[0].starts_with("Sysop CHAT active at ")) << rows[0];
   EXPECT_EQ(rows[2], "Hello caller");
   EXPECT_EQ(rows[3], "Hi sysop");
-  EXPECT_TRUE(CallerReceives(caller, received, "Continue"));
+  EXPECT_TRUE(caller.ReceiveUntil(received, "Continue"));
   caller.Type("\r");
 
   pane.SendKeys("F8");
-  EXPECT_TRUE(CallerReceives(caller, received, "reloads."));
+  EXPECT_TRUE(caller.ReceiveUntil(received, "reloads."));
   EXPECT_TRUE(Eventually([&] { return directory.Exists("exit-code"); }));
   EXPECT_EQ(directory.Read("exit-code"), "0\n");
   // The 15 minutes given, and a minute of the clock that may have begun during the chat.
@@ -150,4 +134,4 @@ TEST(SysopConsoleProcess, KeysPressedInTmuxGiveTimeChatAndDropTheCaller) {
 }
 
 }  // namespace
-}  // namespace quorax
+}  // namespace quorax::testing

@@ -3,7 +3,6 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include "dropfile/putsys.h"
 #include "platform/failure.h"
+#include "tests/harness/child_process.h"
 #include "tests/harness/failure_of.h"
 #include "tests/harness/temp_dir.h"
 #include "tests/harness/test_platform.h"
@@ -32,16 +32,12 @@ const std::string kOldContent = "COM1:\r\n19200\r\nJOHN SMITH\r\n";
 template <typename Steps>
 int FailureCodeAsOrdinaryUser(Steps&& steps) {
   if (::geteuid() != 0) return FailureOf(steps).code;
-  const pid_t child = ::fork();
-  if (child == 0) {
+  return RunInChild([&] {
     if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherGroup) != 0 || ::setuid(kOtherUser) != 0) {
-      ::_exit(255);
+      return 255;
     }
-    ::_exit(FailureOf(steps).code);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return static_cast<int>(FailureOf(steps).code);
+  });
 }
 
 struct FileOwner {

@@ -19,12 +19,14 @@
 #include "platform/key_codes.h"
 #include "platform/local_console.h"
 #include "platform/posix_dos.h"
-#include "tests/platform/serial_pty.h"
+#include "tests/harness/child_process.h"
+#include "tests/harness/serial_pty.h"
 
 namespace quorax {
 namespace {
 
 using testing::PseudoTerminal;
+using testing::PutOnStandardIo;
 using testing::RunInChild;
 
 // The child's result when the machine has no terminal description curses can use.
@@ -35,10 +37,7 @@ constexpr int kNoCurses = 77;
 int OnPseudoTerminal(const char* type, const std::function<int(PseudoTerminal&)>& check) {
   return RunInChild([&] {
     PseudoTerminal pty;
-    const int slave = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
-    dup2(slave, STDIN_FILENO);
-    dup2(slave, STDOUT_FILENO);
-    close(slave);
+    PutOnStandardIo(pty.SlavePath());
     setenv("TERM", type, 1);
     return check(pty);
   });

@@ -13,7 +13,8 @@
 
 #include "platform/hangup_signals.h"
 #include "platform/posix_serial_port.h"
-#include "tests/platform/serial_pty.h"
+#include "tests/harness/child_process.h"
+#include "tests/harness/serial_pty.h"
 #include "tests/platform/telnet_bytes.h"
 
 namespace quorax {

@@ -7,12 +7,14 @@
 
 #include "platform/hangup_signals.h"
 #include "platform/posix_serial_port.h"
-#include "tests/platform/serial_pty.h"
+#include "tests/harness/child_process.h"
+#include "tests/harness/serial_pty.h"
 
 namespace quorax {
 namespace {
 
 using testing::PseudoTerminal;
+using testing::PutOnStandardIo;
 using testing::RunInChild;
 using testing::SameSettings;
 using testing::StillOpen;
@@ -27,12 +29,9 @@ std::string ReadPipe(int descriptor, std::size_t count) {
 
 int DoorOnPseudoTerminal() {
   PseudoTerminal pty;
-  const int slave = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+  PutOnStandardIo(pty.SlavePath());
   termios original{};
-  tcgetattr(slave, &original);
-  dup2(slave, STDIN_FILENO);
-  dup2(slave, STDOUT_FILENO);
-  close(slave);
+  tcgetattr(STDIN_FILENO, &original);
   PosixSerialPort port;
   if (port.Open(1, 0, true) != kDriverAnswered) return 1;
   termios during{};
@@ -130,10 +129,7 @@ TEST(SerialDriverTest, ASendToAListenerThatStoppedReadingEndsAsACarrierLoss) {
 
 int DoorWhoseCallerStopsReading() {
   PseudoTerminal pty;
-  const int slave = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
-  dup2(slave, STDIN_FILENO);
-  dup2(slave, STDOUT_FILENO);
-  close(slave);
+  PutOnStandardIo(pty.SlavePath());
   PosixSerialPort port(std::chrono::milliseconds(100));
   if (port.Open(1, 0, true) != kDriverAnswered) return 1;
   // A terminal takes part of a write and would block for the rest: the write must not wait.

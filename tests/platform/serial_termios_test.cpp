@@ -14,7 +14,7 @@
 #include "platform/posix_serial_port.h"
 #include "platform/system_clock.h"
 #include "platform/termios_line.h"
-#include "tests/platform/serial_pty.h"
+#include "tests/harness/serial_pty.h"
 
 namespace quorax {
 namespace {

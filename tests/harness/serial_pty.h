@@ -2,14 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,27 +26,13 @@ inline bool StillOpen(int descriptor) {
   return fcntl(descriptor, F_GETFD) >= 0;
 }
 
-// Runs `door` in a child process, where it may replace standard input and output without
-// disturbing the test runner's own. The child's result: 0 when every check passed, else the
-// number of the first failed check; a child that hangs is ended after a few seconds.
-inline int RunInChild(const std::function<int()>& door) {
-  const pid_t child = fork();
-  if (child == 0) {
-    alarm(5);
-    _exit(door());
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFSIGNALED(status)) return 1000 + WTERMSIG(status);
-  return WEXITSTATUS(status);
-}
-
 // A pseudo-terminal pair: the test holds the master (the caller's end) and hands the slave's
-// path to the code under test.
+// path to the code under test. The master is closed on exec, so that a program the test starts
+// never holds the caller's end and sees the hang-up when the test closes it.
 class PseudoTerminal {
  public:
   PseudoTerminal() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
       throw std::runtime_error("no pseudo-terminal");
     }
@@ -86,6 +69,19 @@ class PseudoTerminal {
       received.append(chunk, static_cast<std::size_t>(got));
     }
     return received;
+  }
+
+  // Adds what the caller receives to `received` until it holds `text`; false when `text` has
+  // not come within five seconds.
+  bool ReceiveUntil(std::string& received, std::string_view text) const {
+    char chunk[4096];
+    while (received.find(text) == std::string::npos &&
+           WaitReadable(master_, std::chrono::seconds(5))) {
+      const ssize_t got = read(master_, chunk, sizeof chunk);
+      if (got <= 0) break;
+      received.append(chunk, static_cast<std::size_t>(got));
+    }
+    return received.find(text) != std::string::npos;
   }
 
  private:
