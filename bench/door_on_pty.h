@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "bench/caller_pty.h"
 #include "door/wicker.h"
 #include "platform/console_terminal.h"
 #include "platform/local_console.h"
@@ -41,12 +42,9 @@ inline std::filesystem::path EnterNodeDirectory() {
 class DoorOnPseudoTerminal {
  public:
   explicit DoorOnPseudoTerminal(const std::function<void(quorax::Door&)>& call) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    char slave[256];
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0 ||
-        ptsname_r(master_, slave, sizeof slave) != 0) {
-      return;
-    }
+    std::string slave;
+    master_ = OpenPseudoTerminal(slave);
+    if (master_ < 0) return;
     child_ = fork();
     if (child_ == 0) RunDoor(slave, call);
   }
@@ -68,8 +66,9 @@ class DoorOnPseudoTerminal {
   }
 
  private:
-  [[noreturn]] void RunDoor(const char* slavePath, const std::function<void(quorax::Door&)>& call) {
-    const int slave = open(slavePath, O_RDWR | O_NOCTTY);
+  [[noreturn]] void RunDoor(const std::string& slavePath,
+                            const std::function<void(quorax::Door&)>& call) {
+    const int slave = open(slavePath.c_str(), O_RDWR | O_NOCTTY);
     dup2(slave, STDIN_FILENO);
     dup2(slave, STDOUT_FILENO);
     close(slave);

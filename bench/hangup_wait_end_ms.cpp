@@ -9,10 +9,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <thread>
 #include <vector>
 
+#include "bench/clock_seconds.h"
 #include "platform/hangup_signals.h"
 #include "platform/local_console.h"
 #include "platform/platform.h"
@@ -25,12 +25,6 @@ namespace {
 constexpr int kRuns = 20;
 constexpr double kGoalMilliseconds = 10;
 
-double MonotonicMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 // The door: tells the BBS it is about to wait, waits, and reports when the wait ended.
 [[noreturn]] void Door(int ready, int ended) {
   quorax::InstallHangupSignals();
@@ -42,7 +36,7 @@ double MonotonicMilliseconds() {
   const char mark = 'r';
   if (write(ready, &mark, 1) != 1) _exit(1);
   quorax::SleepSeconds(platform, 4);
-  const double end = MonotonicMilliseconds();
+  const double end = bench::ClockSeconds(CLOCK_MONOTONIC);
   _exit(write(ended, &end, sizeof end) == sizeof end ? 0 : 1);
 }
 
@@ -58,13 +52,13 @@ double TimeOneHangup() {
   bool ok = read(ready[0], &mark, 1) == 1;
   // Long enough for the door to be inside its wait; a signal sent earlier ends it as fast.
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const double start = MonotonicMilliseconds();
+  const double start = bench::ClockSeconds(CLOCK_MONOTONIC);
   kill(door, SIGHUP);
   ok = ok && read(ended[0], &end, sizeof end) == sizeof end;
   int status = 0;
   waitpid(door, &status, 0);
   for (int descriptor : {ready[0], ready[1], ended[0], ended[1]}) close(descriptor);
-  return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? end - start : -1;
+  return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? (end - start) * 1e3 : -1;
 }
 
 }  // namespace

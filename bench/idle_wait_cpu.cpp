@@ -1,7 +1,6 @@
 // The processor time an idle door costs: a line open on a pseudo-terminal where the caller
 // types nothing, waited on the way the door's input loop waits, for ten real seconds.
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <cstdio>
 
 #include "bench/caller_pty.h"
+#include "bench/clock_seconds.h"
 #include "platform/posix_serial_port.h"
 #include "platform/system_clock.h"
 
@@ -19,13 +19,6 @@ using std::chrono::milliseconds;
 
 constexpr std::chrono::seconds kIdleTime{10};
 constexpr double kGoalSeconds = 0.05;
-
-double ProcessorSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // The door's idle loop: look for a byte, then sleep until one comes or the second ticks.
 void WaitIdle(quorax::SystemClock& clock, quorax::PosixSerialPort& port) {
@@ -47,9 +40,9 @@ int main() {
     return 1;
   }
   quorax::SystemClock clock;
-  const double before = ProcessorSeconds();
+  const double before = bench::ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
   WaitIdle(clock, port);
-  const double used = ProcessorSeconds() - before;
+  const double used = bench::ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - before;
   std::printf("idle_wait_cpu: %.4f s (goal < %.2f s)\n", used, kGoalSeconds);
   port.Close();
   close(callerEnd);

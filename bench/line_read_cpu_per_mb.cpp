@@ -6,11 +6,11 @@
 
 #include <array>
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <thread>
 
 #include "bench/caller_pty.h"
+#include "bench/clock_seconds.h"
 #include "platform/posix_serial_port.h"
 #include "platform/system_clock.h"
 
@@ -18,12 +18,6 @@ namespace {
 
 constexpr std::size_t kPasteBytes = 1 << 20;
 constexpr double kGoalSeconds = 0.05;
-
-double ThreadProcessorSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 // The caller pastes letters only: XON and XOFF would be taken as flow control.
 void Paste(int callerEnd) {
@@ -62,9 +56,9 @@ int main() {
     return 1;
   }
   std::thread caller(Paste, callerEnd);
-  const double before = ThreadProcessorSeconds();
+  const double before = bench::ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
   const bool complete = ReadPaste(port, kPasteBytes);
-  const double used = ThreadProcessorSeconds() - before;
+  const double used = bench::ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - before;
   caller.join();
   port.Close();
   close(callerEnd);

@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 
+#include "bench/clock_seconds.h"
 #include "bench/door_on_pty.h"
 
 namespace {
@@ -15,19 +15,12 @@ namespace {
 constexpr int kWaitSeconds = 10;
 constexpr double kGoalSeconds = 0.05;
 
-// User and system time of the process so far.
-double ProcessorSeconds() {
-  timespec used{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
-}
-
 // In the door: the processor seconds of one GetInput that waits out its time limit, written
 // to `report` as text.
 void WaitAtThePrompt(quorax::Door& door, int report) {
-  const double before = ProcessorSeconds();
+  const double before = bench::ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
   quorax::GetInput(door, {.timeLimit = kWaitSeconds, .prompt = "Your alias: ", .echo = 1});
-  const std::string used = std::to_string(ProcessorSeconds() - before);
+  const std::string used = std::to_string(bench::ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - before);
   if (write(report, used.data(), used.size()) < 0) _exit(1);
 }
 

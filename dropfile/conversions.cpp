@@ -157,6 +157,13 @@ void SetLogonTimeToNow(CallerInfo& caller, const Clock& clock) {
   SetLogonTime(caller, clock.TimeText().substr(0, 5));
 }
 
+void SetCallDefaults(CallerInfo& caller, const Clock& clock) {
+  caller.LocalDisplay = -1;
+  SetLogonTimeToNow(caller, clock);
+  caller.TimesOn = 1;
+  caller.LastCallDate = "01-01-80";
+}
+
 std::string NumberText(int32_t value) {
   return std::to_string(value);
 }

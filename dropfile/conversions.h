@@ -43,6 +43,11 @@ void SetLogonTime(CallerInfo& caller, std::string_view clockText);
 // Sets LogonTime to the current time as HH:MM and LogonMinute from it.
 void SetLogonTimeToNow(CallerInfo& caller, const Clock& clock);
 
+// What the drop files that describe only the call (DORINFOx.DEF, TRIBBS.SYS, DOOR32.SYS) do
+// not carry: the local screen shown, the caller logged on now, on a first call (one time on,
+// last called 01-01-80).
+void SetCallDefaults(CallerInfo& caller, const Clock& clock);
+
 // The number as the drop files write it: decimal, no blanks, a minus sign when negative.
 std::string NumberText(int32_t value);
 

@@ -60,10 +60,7 @@ void ApplyCommType(CallerInfo& caller) {
 void SetDoor32Defaults(Door& door) {
   CallerInfo& caller = door.caller;
   caller.PortRate = caller.BaudRate;
-  caller.LocalDisplay = -1;
-  SetLogonTimeToNow(caller, door.platform.clock);
-  caller.TimesOn = 1;
-  caller.LastCallDate = "01-01-80";
+  SetCallDefaults(caller, door.platform.clock);
 }
 
 }  // namespace

@@ -84,11 +84,8 @@ int16_t NodeFromFileName(const std::string& path) {
 void SetDorInfoDefaults(Door& door, const std::string& path) {
   CallerInfo& caller = door.caller;
   caller.NodeNumber = NodeFromFileName(path);
-  caller.LocalDisplay = -1;
   caller.PortRate = caller.BaudRate;
-  SetLogonTimeToNow(caller, door.platform.clock);
-  caller.TimesOn = 1;
-  caller.LastCallDate = "01-01-80";
+  SetCallDefaults(caller, door.platform.clock);
 }
 
 }  // namespace

@@ -77,14 +77,6 @@ const std::array<LineRule, kTriBbsLines> kTriBbsRules{{
     {&DoorState::SysopName, ReadSysopLine},                // 18
 }};
 
-void SetDefaults(Door& door) {
-  CallerInfo& caller = door.caller;
-  caller.LocalDisplay = -1;
-  SetLogonTimeToNow(caller, door.platform.clock);
-  caller.TimesOn = 1;
-  caller.LastCallDate = "01-01-80";
-}
-
 }  // namespace
 
 void ReadTriBbs(Door& door, const std::string& path) {
@@ -92,7 +84,7 @@ void ReadTriBbs(Door& door, const std::string& path) {
   RequireDropFile(door, path, kTriBbsLocation);
   const std::vector<std::string> lines = ReadTextLines(path, kTriBbsLines, false);
   ReadLineRules(door, kTriBbsRules, lines, 1, kTriBbsLines);
-  SetDefaults(door);
+  SetCallDefaults(door.caller, door.platform.clock);
 }
 
 void WriteTribbsSys(Door& door) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/state_table.h"
+
 namespace quorax {
 
 namespace {
@@ -10,13 +12,7 @@ namespace {
 using State = AnsiInterpreter::State;
 using Action = AnsiInterpreter::Action;
 
-struct Transition {
-  State state;
-  uint8_t first;
-  uint8_t last;
-  Action action;
-  State next;
-};
+using Transition = ByteTransition<State, Action>;
 
 // Rows are tried in order; the first whose state and byte range match applies.
 constexpr std::array<Transition, 17> kTransitions{{
@@ -45,13 +41,6 @@ constexpr std::array<Transition, 17> kTransitions{{
     {State::kControlSequence, 0x00, 0xFF, Action::kNone, State::kGround},
 }};
 
-const Transition& TransitionFor(State state, uint8_t byte) {
-  for (const Transition& row : kTransitions) {
-    if (row.state == state && byte >= row.first && byte <= row.last) return row;
-  }
-  return kTransitions.back();
-}
-
 // ANSI colour numbers 0-7 (black, red, green, yellow, blue, magenta, cyan, white) as PC colours.
 constexpr std::array<uint8_t, 8> kPcColourOfAnsi{0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -64,7 +53,7 @@ void AnsiInterpreter::Write(std::string_view bytes) {
   screen_.SetAttribute(rendition_.Attribute());
   for (char c : bytes) {
     const auto byte = static_cast<uint8_t>(c);
-    const Transition& row = TransitionFor(state_, byte);
+    const Transition& row = TransitionFor(kTransitions, state_, byte);
     state_ = row.next;
     Perform(row.action, byte);
   }

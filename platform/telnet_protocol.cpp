@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/state_table.h"
+
 namespace quorax {
 
 namespace {
@@ -19,13 +21,7 @@ constexpr uint8_t kWill = 251;                 // WILL, WONT, DO and DONT follow
 constexpr uint8_t kDont = 254;
 constexpr uint8_t kInterpretAsCommand = 255;  // IAC
 
-struct Transition {
-  State state;
-  uint8_t first;
-  uint8_t last;
-  Action action;
-  State next;
-};
+using Transition = ByteTransition<State, Action>;
 
 // Rows are tried in order; the first whose state and byte range match applies.
 constexpr std::array<Transition, 20> kTransitions{{
@@ -67,20 +63,13 @@ constexpr std::array<Transition, 20> kTransitions{{
     {State::kSubnegotiationCommand, 0x00, 0xFF, Action::kDrop, State::kData},
 }};
 
-const Transition& TransitionFor(State state, uint8_t byte) {
-  for (const Transition& row : kTransitions) {
-    if (row.state == state && byte >= row.first && byte <= row.last) return row;
-  }
-  return kTransitions.back();
-}
-
 }  // namespace
 
 void TelnetProtocol::Decode(std::string& bytes, std::size_t from) {
   std::size_t kept = from;
   for (std::size_t at = from; at < bytes.size(); ++at) {
     const auto byte = static_cast<uint8_t>(bytes[at]);
-    const Transition& row = TransitionFor(state_, byte);
+    const Transition& row = TransitionFor(kTransitions, state_, byte);
     state_ = row.next;
     if (row.action == Action::kKeep) bytes[kept++] = bytes[at];
   }
