@@ -9,7 +9,7 @@
 #include "platform/failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static const quorax::fuzz::DropFileDirectory directory;
+  static const quorax::fuzz::FuzzDirectory directory;
   const std::string input(reinterpret_cast<const char*>(data), size);
   const quorax::fuzz::DropFileRun run = quorax::fuzz::RunOnDropFile(
       directory.files, "DOOR32.SYS", input,

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   namespace failure_code = quorax::failure_code;
-  static const quorax::fuzz::DropFileDirectory directory;
+  static const quorax::fuzz::FuzzDirectory directory;
   const std::string input(reinterpret_cast<const char*>(data), size);
   const quorax::fuzz::DropFileRun run = quorax::fuzz::RunOnDropFile(
       directory.files, "GTUSER.BBS", input,

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "fuzz/fuzz_directory.h"
 #include "platform/failure.h"
 #include "session/session.h"
 #include "tests/harness/test_platform.h"
@@ -15,24 +15,6 @@ namespace quorax::fuzz {
 
 using DropFileReader = void (*)(Door& door, const std::string& path);
 using DropFileWriter = void (*)(Door& door);
-
-// A temporary directory for the drop files that leaves the working directory where it was,
-// where libFuzzer keeps its corpus and crash files. It lies in memory where the system has a
-// memory file system, since every write-back flushes its file to the disk.
-struct DropFileDirectory {
-  DropFileDirectory() { std::filesystem::current_path(workingDirectory); }
-
-  // Points temporary files to memory, where the system has a memory file system, and gives
-  // the working directory.
-  static std::filesystem::path WorkingDirectory() {
-    std::error_code error;
-    if (std::filesystem::is_directory("/dev/shm", error)) ::setenv("TMPDIR", "/dev/shm", 1);
-    return std::filesystem::current_path();
-  }
-
-  std::filesystem::path workingDirectory = WorkingDirectory();
-  testing::TempDir files;
-};
 
 // How steps run on a drop file ended.
 struct DropFileRun {
@@ -98,7 +80,7 @@ struct WriteBackSettling {
 inline int FuzzTextDropFile(const uint8_t* data, std::size_t size, const std::string& name,
                             DropFileReader read, DropFileWriter write,
                             WriteBackSettling settling = {}) {
-  static const DropFileDirectory directory;
+  static const FuzzDirectory directory;
   const std::string input(reinterpret_cast<const char*>(data), size);
   std::string settled;
   if (!ReadAndWriteBack(directory.files, name, input, read, write, settled)) return 0;
