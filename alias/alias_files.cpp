@@ -75,6 +75,12 @@ bool TakeLock(const FileDescriptor& file, int operation) {
   return true;
 }
 
+// True when the file's last byte is not a line end.
+bool EndsInsideALine(int file, off_t length) {
+  char last = '\n';
+  return length > 0 && ::pread(file, &last, 1, length - 1) == 1 && last != '\n';
+}
+
 }  // namespace
 
 bool LineWordIs(std::string_view line, std::string_view word) {
@@ -103,9 +109,12 @@ off_t AppendLine(const std::string& path, std::string_view line) {
   if (line.find_first_of("\r\n") != std::string_view::npos) {
     throw Failure{failure_code::kIllegalFunctionCall, 0};
   }
-  const FileDescriptor file = OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT);
+  const FileDescriptor file = OpenRegularFile(path, O_RDWR | O_APPEND | O_CREAT);
   const off_t before = FileLength(file, path);
-  const std::string record = std::string(line) + "\r\n";
+  // A last line left without its line end (a file edited by hand) is ended first, so the new
+  // record never runs into it.
+  const std::string lineStart = EndsInsideALine(file.get(), before) ? "\r\n" : "";
+  const std::string record = lineStart + std::string(line) + "\r\n";
   if (!WriteRecord(file.get(), record) || ::fsync(file.get()) != 0) {
     const int error = errno;
     TruncateFile(file.get(), before);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/failure.h"
@@ -93,6 +94,21 @@ TEST(AppendLine, AddsTheLineWithCrLfAndReturnsThePreviousLength) {
   directory.Write("aliases.db", "AB a.b\r\n");
   EXPECT_EQ(AppendLine("aliases.db", "JS john.smith"), 8);
   EXPECT_EQ(directory.Read("aliases.db"), "AB a.b\r\nJS john.smith\r\n");
+}
+
+TEST(AppendLine, EndsALastLineLeftWithoutItsLineEndFirst) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"AB a.b", "AB a.b\r\nJS john.smith\r\n"},
+      {"AB a.b\n", "AB a.b\nJS john.smith\r\n"},
+  };
+  for (const auto& [before, after] : cases) {
+    testing::TempDir directory;
+    directory.Write("aliases.db", before);
+    EXPECT_EQ(AppendLine("aliases.db", "JS john.smith"), static_cast<off_t>(before.size()));
+    EXPECT_EQ(directory.Read("aliases.db"), after);
+    EXPECT_TRUE(AliasInUse("aliases.db", "AB"));
+    EXPECT_TRUE(AliasInUse("aliases.db", "js"));
+  }
 }
 
 TEST(AppendLine, CreatesAMissingFile) {
