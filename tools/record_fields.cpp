@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <variant>
 #include <vector>
 
@@ -171,12 +170,14 @@ void PrintValue(std::ostream& out, int32_t number) {
   out << number;
 }
 
+// A record image carries the caller's password among its fields: only its size is shown.
 void PrintValue(std::ostream& out, const std::vector<uint8_t>& image) {
-  for (uint8_t byte : image) {
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", byte);
-    out << hex;
-  }
+  out << '(' << image.size() << " bytes)";
+}
+
+// The caller's password is never shown; its length tells a sysop whether one was read.
+void PrintPassword(std::ostream& out, const std::string& password) {
+  out << std::string(password.size(), '*');
 }
 
 template <typename Integer>
@@ -219,7 +220,11 @@ const Field<Record>* FindField(const std::array<Field<Record>, N>& fields, std::
 void PrintCallerInfo(const CallerInfo& caller, std::ostream& out) {
   for (const Field<CallerInfo>& field : kCallerFields) {
     out << field.name << '=';
-    std::visit([&](auto member) { PrintValue(out, caller.*member); }, field.pointer);
+    if (field.name == "Password") {
+      PrintPassword(out, caller.Password);
+    } else {
+      std::visit([&](auto member) { PrintValue(out, caller.*member); }, field.pointer);
+    }
     out << '\n';
   }
 }

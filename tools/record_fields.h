@@ -9,7 +9,8 @@
 namespace quorax {
 
 // Prints every CallerInfo field as Field=value, one per line in the record's order: texts as
-// their bytes, numbers in decimal, record images in hexadecimal.
+// their bytes, numbers in decimal; the password as one "*" a character and the record images
+// (which hold it) by their size, so that no secret of the caller's is shown.
 void PrintCallerInfo(const CallerInfo& caller, std::ostream& out);
 
 // Sets the named field of CallerInfo or DoorState from text. False when no field has that

@@ -54,6 +54,17 @@ TEST(DropInfo, PrintsTheCallerOfARealDoorSys) {
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "DropFilePath=DOOR.SYS");
 }
 
+TEST(DropInfo, NeverShowsTheCallersPassword) {
+  TestSession session;
+  session.directory.Write("DOOR.SYS", FixtureBytes("DOOR.SYS"));
+  const DropInfoRun run = RunTool(session, {"DOOR.SYS"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::string password = CrLfLines(FixtureBytes("DOOR.SYS"))[13];
+  ASSERT_FALSE(password.empty());
+  EXPECT_EQ(run.out.find(password), std::string::npos);
+  EXPECT_EQ(ParseFields(run.out).at("Password"), std::string(password.size(), '*'));
+}
+
 TEST(DropInfo, SysopsTenMinutesChangeOnlyTheLinesTheWriterOwns) {
   TestSession session;
   const std::string original = FixtureBytes("DOOR.SYS");
