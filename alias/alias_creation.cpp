@@ -4,7 +4,7 @@
 #include <string>
 
 #include "alias/alias_files.h"
-#include "platform/text.h"
+#include "terminal/text.h"
 
 namespace quorax {
 

@@ -4,7 +4,7 @@
 
 #include "alias/alias_rule.h"
 #include "platform/platform.h"
-#include "platform/text.h"
+#include "terminal/text.h"
 
 namespace quorax {
 

@@ -1,6 +1,6 @@
 #include "alias/default_address.h"
 
-#include "platform/text.h"
+#include "terminal/text.h"
 
 namespace quorax {
 

@@ -2,9 +2,9 @@
 
 #include "alias/quorax.h"
 #include "alias/title_screens.h"
-#include "platform/text.h"
 #include "screen/screen_control.h"
 #include "session/error_log.h"
+#include "terminal/text.h"
 
 namespace quorax {
 

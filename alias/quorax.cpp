@@ -10,8 +10,8 @@
 #include "alias/service_boundary.h"
 #include "alias/title_screens.h"
 #include "door/wicker.h"
-#include "platform/text.h"
 #include "screen/screen_control.h"
+#include "terminal/text.h"
 
 namespace quorax {
 

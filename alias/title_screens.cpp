@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "door/wicker.h"
-#include "platform/cp437.h"
 #include "screen/display.h"
 #include "screen/screen_control.h"
+#include "terminal/cp437.h"
 
 namespace quorax {
 

@@ -19,8 +19,22 @@ function(quorax_set_options target)
   endif()
 endfunction()
 
+# Stops the configuration when a layer's library would link a layer at or above its own.
+function(quorax_require_lower_layers target)
+  string(REGEX REPLACE "^quorax_" "" layer ${target})
+  list(FIND QUORAX_LAYERS ${layer} own_rank)
+  foreach(linked IN LISTS ARGN)
+    string(REGEX REPLACE "^quorax_" "" linked_layer ${linked})
+    list(FIND QUORAX_LAYERS ${linked_layer} rank)
+    if(rank EQUAL -1 OR NOT rank LESS own_rank)
+      message(FATAL_ERROR "${target} links ${linked}, which is not a layer below it")
+    endif()
+  endforeach()
+endfunction()
+
 # The library of one folder, made of every source file in it, linked to the layers below.
 function(quorax_folder_library target)
+  quorax_require_lower_layers(${target} ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})

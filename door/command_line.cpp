@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "dropfile/conversions.h"
-#include "platform/text.h"
+#include "terminal/text.h"
 
 namespace quorax {
 

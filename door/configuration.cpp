@@ -7,7 +7,7 @@
 
 #include "dropfile/text_file.h"
 #include "platform/failure.h"
-#include "platform/text.h"
+#include "terminal/text.h"
 
 namespace quorax {
 

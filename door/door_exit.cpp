@@ -8,11 +8,11 @@
 #include "door/wicker.h"
 #include "dropfile/putsys.h"
 #include "platform/platform.h"
-#include "platform/text.h"
 #include "screen/display.h"
 #include "screen/failure_boundary.h"
 #include "screen/screen_control.h"
 #include "session/error_log.h"
+#include "terminal/text.h"
 
 namespace quorax {
 

@@ -8,9 +8,9 @@
 #include "door/sysop_chat.h"
 #include "door/sysop_shell.h"
 #include "door/wicker.h"
-#include "platform/key_codes.h"
 #include "screen/display.h"
 #include "screen/status_line.h"
+#include "terminal/key_codes.h"
 
 namespace quorax {
 

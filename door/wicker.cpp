@@ -7,9 +7,9 @@
 #include "dropfile/conversions.h"
 #include "dropfile/getsys.h"
 #include "platform/platform.h"
-#include "platform/text.h"
 #include "screen/failure_boundary.h"
 #include "screen/status_line.h"
+#include "terminal/text.h"
 
 namespace quorax {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "platform/text.h"
 #include "session/records.h"
+#include "terminal/text.h"
 
 namespace quorax {
 

@@ -5,7 +5,7 @@
 #include "platform/failure.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "terminal/text.h"
 
 namespace quorax {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/ansi_interpreter.h"
+#include "terminal/ansi_interpreter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   quorax::ScreenBuffer screen;

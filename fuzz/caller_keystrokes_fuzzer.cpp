@@ -21,7 +21,7 @@
 #include "fuzz/fuzz_directory.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
-#include "platform/key_codes.h"
+#include "terminal/key_codes.h"
 #include "tests/harness/session_support.h"
 #include "tests/harness/test_platform.h"
 

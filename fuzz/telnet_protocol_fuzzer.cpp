@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/telnet_protocol.h"
+#include "terminal/telnet_protocol.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cstdint>
 
-#include "platform/font8x8.h"
 #include "platform/local_console.h"
+#include "terminal/font8x8.h"
 
 namespace quorax {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/screen_buffer.h"
 #include "platform/wake_source.h"
+#include "terminal/screen_buffer.h"
 
 namespace quorax {
 

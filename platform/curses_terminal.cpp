@@ -13,9 +13,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/key_translation.h"
 #include "platform/line_io.h"
+#include "terminal/cp437.h"
+#include "terminal/key_translation.h"
 
 namespace quorax {
 

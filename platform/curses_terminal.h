@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/console_terminal.h"
-#include "platform/screen_buffer.h"
+#include "terminal/screen_buffer.h"
 
 namespace quorax {
 

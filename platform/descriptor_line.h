@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/serial_line.h"
-#include "platform/telnet_protocol.h"
+#include "terminal/telnet_protocol.h"
 
 namespace quorax {
 

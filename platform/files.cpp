@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/failure.h"
-#include "platform/text.h"
+#include "terminal/text.h"
 
 namespace quorax {
 

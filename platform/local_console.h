@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ansi_interpreter.h"
 #include "platform/console_terminal.h"
-#include "platform/screen_buffer.h"
+#include "terminal/ansi_interpreter.h"
+#include "terminal/screen_buffer.h"
 
 namespace quorax {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/text.h"
 #include "screen/colour_codes.h"
 #include "screen/failure_boundary.h"
 #include "screen/screen_control.h"
 #include "screen/status_line.h"
+#include "terminal/text.h"
 
 namespace quorax {
 

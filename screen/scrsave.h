@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/screen_buffer.h"
 #include "session/session.h"
+#include "terminal/screen_buffer.h"
 
 namespace quorax {
 

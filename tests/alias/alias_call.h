@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "alias/quorax.h"
-#include "platform/screen_buffer.h"
+#include "terminal/screen_buffer.h"
 #include "tests/door/bbs_call.h"
 
 namespace quorax::testing {

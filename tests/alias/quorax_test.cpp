@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_codes.h"
+#include "terminal/key_codes.h"
 #include "tests/alias/alias_call.h"
 #include "tests/harness/scripted_keys.h"
 

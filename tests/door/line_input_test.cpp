@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "door/wicker.h"
-#include "platform/key_codes.h"
 #include "screen/display.h"
+#include "terminal/key_codes.h"
 #include "tests/door/bbs_call.h"
 
 namespace quorax::testing {

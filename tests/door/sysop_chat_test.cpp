@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/key_codes.h"
+#include "terminal/key_codes.h"
 #include "tests/door/sysop_call.h"
 
 namespace quorax {

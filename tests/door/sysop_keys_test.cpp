@@ -4,8 +4,8 @@
 
 #include <limits>
 
-#include "platform/key_codes.h"
 #include "screen/display.h"
+#include "terminal/key_codes.h"
 #include "tests/door/sysop_call.h"
 #include "tests/dropfile/pcboard_fixtures.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/key_codes.h"
 #include "screen/display.h"
+#include "terminal/key_codes.h"
 #include "tests/door/sysop_call.h"
 
 namespace quorax {

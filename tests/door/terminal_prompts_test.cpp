@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "door/wicker.h"
-#include "platform/key_codes.h"
 #include "platform/platform.h"
+#include "terminal/key_codes.h"
 #include "tests/door/bbs_call.h"
 
 namespace quorax {

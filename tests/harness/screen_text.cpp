@@ -1,6 +1,6 @@
 #include "tests/harness/screen_text.h"
 
-#include "platform/ansi_interpreter.h"
+#include "terminal/ansi_interpreter.h"
 
 namespace quorax::testing {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screen_buffer.h"
+#include "terminal/screen_buffer.h"
 
 namespace quorax::testing {
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/hangup_signals.h"
-#include "platform/key_codes.h"
 #include "platform/local_console.h"
 #include "platform/posix_dos.h"
+#include "terminal/key_codes.h"
 #include "tests/harness/child_process.h"
 #include "tests/harness/serial_pty.h"
 

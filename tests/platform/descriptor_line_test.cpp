@@ -15,7 +15,7 @@
 #include "platform/posix_serial_port.h"
 #include "tests/harness/child_process.h"
 #include "tests/harness/serial_pty.h"
-#include "tests/platform/telnet_bytes.h"
+#include "tests/terminal/telnet_bytes.h"
 
 namespace quorax {
 namespace {

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "platform/font8x8.h"
-#include "platform/key_codes.h"
+#include "terminal/font8x8.h"
+#include "terminal/key_codes.h"
 #include "tests/harness/scripted_keys.h"
 #include "tests/harness/simulated_clock.h"
 

@@ -11,7 +11,7 @@
 #include "alias/alias_rule.h"
 #include "alias/line_stream.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "terminal/text.h"
 #include "tools/aliases/alias_records.h"
 #include "tools/aliases/file_failure.h"
 #include "tools/aliases/printable.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "alias/line_stream.h"
-#include "platform/text.h"
+#include "terminal/text.h"
 #include "tools/aliases/alias_commands.h"
 #include "tools/aliases/alias_records.h"
 #include "tools/aliases/file_failure.h"

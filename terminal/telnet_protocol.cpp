@@ -1,8 +1,8 @@
-#include "platform/telnet_protocol.h"
+#include "terminal/telnet_protocol.h"
 
 #include <array>
 
-#include "platform/state_table.h"
+#include "terminal/state_table.h"
 
 namespace quorax {
 

@@ -1,4 +1,4 @@
-#include "platform/key_translation.h"
+#include "terminal/key_translation.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/cp437.h"
-#include "platform/key_codes.h"
+#include "terminal/cp437.h"
+#include "terminal/key_codes.h"
 
 namespace quorax {
 

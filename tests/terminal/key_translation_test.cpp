@@ -1,11 +1,11 @@
-#include "platform/key_translation.h"
+#include "terminal/key_translation.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/key_codes.h"
+#include "terminal/key_codes.h"
 
 namespace quorax {
 namespace {

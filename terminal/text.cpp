@@ -1,4 +1,4 @@
-#include "platform/text.h"
+#include "terminal/text.h"
 
 namespace quorax {
 

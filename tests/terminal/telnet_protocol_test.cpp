@@ -1,11 +1,11 @@
-#include "platform/telnet_protocol.h"
+#include "terminal/telnet_protocol.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/platform/telnet_bytes.h"
+#include "tests/terminal/telnet_bytes.h"
 
 namespace quorax {
 namespace {

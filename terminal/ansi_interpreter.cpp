@@ -1,9 +1,9 @@
-#include "platform/ansi_interpreter.h"
+#include "terminal/ansi_interpreter.h"
 
 #include <algorithm>
 #include <array>
 
-#include "platform/state_table.h"
+#include "terminal/state_table.h"
 
 namespace quorax {
 

@@ -1,4 +1,4 @@
-#include "platform/ansi_interpreter.h"
+#include "terminal/ansi_interpreter.h"
 
 #include <gtest/gtest.h>
 

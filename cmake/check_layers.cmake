@@ -1,0 +1,28 @@
+# Run with cmake -P: fails when an #include of a library folder names a folder above its own.
+# Input: SOURCE_DIR, the project root.
+include(${CMAKE_CURRENT_LIST_DIR}/QuoraxLayers.cmake)
+
+set(upward_includes "")
+foreach(layer IN LISTS QUORAX_LAYERS)
+  list(FIND QUORAX_LAYERS ${layer} own_rank)
+  file(GLOB_RECURSE sources ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(include IN LISTS includes)
+      string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${include}")
+      string(REGEX REPLACE "/.*$" "" folder "${included}")
+      list(FIND QUORAX_LAYERS ${folder} rank)
+      if(rank EQUAL -1 OR rank GREATER own_rank)
+        file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
+        list(APPEND upward_includes "${shown}: ${included}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(upward_includes)
+  list(JOIN upward_includes "\n  " listed)
+  message(FATAL_ERROR "Includes that point above their own layer (${QUORAX_LAYERS}):\n  ${listed}")
+endif()
+list(JOIN QUORAX_LAYERS " -> " order)
+message(STATUS "Every include points down the layers: ${order}")
