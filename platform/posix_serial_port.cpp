@@ -74,13 +74,13 @@ bool PosixSerialPort::ByteWaiting() {
   return Buffered();
 }
 
-uint8_t PosixSerialPort::ReadByte() {
+uint8_t PosixSerialPort::ReceiveByte() {
   if (!Buffered()) Receive();
   if (!Buffered()) return 0;
   return static_cast<uint8_t>(received_[readAt_++]);
 }
 
-void PosixSerialPort::SendText(std::string_view text) {
+void PosixSerialPort::SendBytes(std::string_view text) {
   std::string encoded;
   if (descriptorLine_) text = descriptorLine_->EncodeForSending(text, encoded);
   auto lastProgress = std::chrono::steady_clock::now();

@@ -39,8 +39,6 @@ class PosixSerialPort final : public SerialPort {
   void Close() override;
   void FlushInput() override;
   bool ByteWaiting() override;
-  uint8_t ReadByte() override;
-  void SendText(std::string_view text) override;
   bool CarrierLost() override;
   // The receiving descriptor while the line is up, else -1.
   int PollDescriptor() const override;
@@ -50,6 +48,9 @@ class PosixSerialPort final : public SerialPort {
   void UseInheritedDescriptor(int16_t kind, int descriptor) override;
 
  private:
+  uint8_t ReceiveByte() override;
+  void SendBytes(std::string_view bytes) override;
+
   struct InheritedDescriptor {
     int16_t kind;
     int descriptor;

@@ -37,14 +37,14 @@ bool ScriptedLine::ByteWaiting() {
   return Arrived();
 }
 
-uint8_t ScriptedLine::ReadByte() {
+uint8_t ScriptedLine::ReceiveByte() {
   if (!Arrived()) return 0;
   const uint8_t byte = incoming_.front().byte;
   incoming_.pop_front();
   return byte;
 }
 
-void ScriptedLine::SendText(std::string_view text) {
+void ScriptedLine::SendBytes(std::string_view text) {
   for (char byte : text) {
     if (CarrierLost()) {
       RaiseCarrierLossNotice();

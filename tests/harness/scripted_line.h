@@ -35,8 +35,6 @@ class ScriptedLine final : public SerialPort {
   void Close() override;
   void FlushInput() override;
   bool ByteWaiting() override;
-  uint8_t ReadByte() override;
-  void SendText(std::string_view text) override;
   bool CarrierLost() override;
   void UseInheritedDescriptor(int16_t kind, int descriptor) override {
     inheritedKind_ = kind;
@@ -45,8 +43,13 @@ class ScriptedLine final : public SerialPort {
   int16_t InheritedKind() const { return inheritedKind_; }
   int InheritedDescriptor() const { return inheritedDescriptor_; }
   std::optional<std::chrono::milliseconds> NextArrival() const override;
+  // Bytes whose moment has come are waiting, as a read would have taken them in together.
+  bool InputHeld() const override { return Arrived(); }
 
  private:
+  uint8_t ReceiveByte() override;
+  void SendBytes(std::string_view bytes) override;
+
   struct Arrival {
     std::chrono::milliseconds at;
     uint8_t byte;

@@ -43,15 +43,17 @@ class RecordingLine final : public SerialPort {
   void Close() override {}
   void FlushInput() override {}
   bool ByteWaiting() override { return false; }
-  uint8_t ReadByte() override { return 0; }
-  void SendText(std::string_view text) override {
+  bool CarrierLost() override { return false; }
+  void UseInheritedDescriptor(int16_t, int) override {}
+  std::optional<std::chrono::milliseconds> NextArrival() const override { return std::nullopt; }
+
+ protected:
+  uint8_t ReceiveByte() override { return 0; }
+  void SendBytes(std::string_view text) override {
     if (failSends) throw Failure{failure_code::kDeviceIoError, 0};
     if (endDoorOnSend) throw DoorEnded{kExitDoorDone};
     sends.emplace_back(text);
   }
-  bool CarrierLost() override { return false; }
-  void UseInheritedDescriptor(int16_t, int) override {}
-  std::optional<std::chrono::milliseconds> NextArrival() const override { return std::nullopt; }
 };
 
 // A session on a RecordingLine, in its own working directory.
