@@ -31,8 +31,8 @@ bool IsIrqVariableWord(std::string_view upperWord) {
 }
 
 bool IsOptionWord(std::string_view upperWord) {
-  return upperWord == "LOCAL" || upperWord == "/FD" || upperWord.starts_with('*') ||
-         IsIrqVariableWord(upperWord) ||
+  return upperWord == "LOCAL" || upperWord == "/FD" || upperWord == "UTF8" ||
+         upperWord == "CP437" || upperWord.starts_with('*') || IsIrqVariableWord(upperWord) ||
          (upperWord.size() > 1 && upperWord[0] == '/' && IsDigit(upperWord[1]));
 }
 
@@ -62,6 +62,8 @@ CommandLineOptions ParseCommandLine(std::string_view commandLine, std::string_vi
     }
     options.local = options.local || upper == "LOCAL";
     options.driverMode = options.driverMode || upper == "/FD";
+    if (upper == "UTF8") options.characterSet = CharacterSetChoice::kUtf8;
+    if (upper == "CP437") options.characterSet = CharacterSetChoice::kCp437;
     optionWords.push_back(upper);
   }
   options.irq = IrqOf(optionWords, irqVariable);

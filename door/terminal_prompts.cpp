@@ -1,6 +1,8 @@
+#include <optional>
 #include <string>
 
 #include "door/call_monitors.h"
+#include "door/character_set_probe.h"
 #include "door/wicker.h"
 #include "platform/platform.h"
 #include "screen/clreol.h"
@@ -15,20 +17,29 @@ namespace {
 
 constexpr int kDetectionAttempts = 2;
 constexpr int16_t kLightRed = 12;
+// Room for a whole cursor-position report behind what the caller typed meanwhile.
+constexpr std::size_t kMostAnswerBytes = 64;
 
 // Asks the terminal for its cursor position (ECMA-48 DSR 6); an ANSI terminal's report begins
-// ESC "[". Anything else received in the 2-second wait is discarded with it.
-bool TerminalAnswers(Door& door) {
+// ESC "[". What arrived in the 2-second wait when it holds a "[", read up to the end of the
+// report; anything else received is discarded with it.
+std::optional<std::string> TerminalAnswer(Door& door) {
   SerialPort& serial = door.platform.serial;
   serial.FlushInput();
   serial.SendText("\x1b[6n");
   DelaySeconds(door.platform, 2);
   TakeCarrierLossNotice(door);
-  while (serial.ByteWaiting()) {
-    if (serial.ReadByte() == '[') return true;
+  std::string received;
+  bool answered = false;
+  while (serial.ByteWaiting() && received.size() < kMostAnswerBytes) {
+    const char byte = static_cast<char>(serial.ReadByte());
+    received += byte;
+    answered = answered || byte == '[';
+    if (answered && byte == 'R') break;
   }
   TakeCarrierLossNotice(door);
-  return false;
+  if (!answered) return std::nullopt;
+  return received;
 }
 
 void DetectTerminalSteps(Door& door) {
@@ -36,13 +47,16 @@ void DetectTerminalSteps(Door& door) {
     door.caller.AnsiTerminal = -1;
     return;
   }
+  std::optional<CursorPosition> answeredAt;
   for (int attempt = 0; attempt < kDetectionAttempts; ++attempt) {
-    if (TerminalAnswers(door)) {
+    if (const std::optional<std::string> answer = TerminalAnswer(door)) {
       door.caller.AnsiTerminal = -1;
       door.platform.serial.FlushInput();
-      return;
+      answeredAt = FindCursorReport(*answer);
+      break;
     }
   }
+  ChooseCharacterSet(door, answeredAt);
 }
 
 void PressEnterSteps(Door& door) {

@@ -20,6 +20,13 @@ void WaitForActivity(Platform& platform) {
   platform.clock.WaitUntil(deadline, sources);
 }
 
+bool WaitForCaller(Platform& platform, std::chrono::milliseconds deadline) {
+  if (!StillWaiting(platform, deadline)) return false;
+  const std::array<const WakeSource*, 1> line{&platform.serial};
+  platform.clock.WaitUntil(deadline, line);
+  return true;
+}
+
 void DelaySeconds(Platform& platform, int seconds) {
   if (seconds <= 0) return;
   const auto deadline = platform.clock.Now() + DelayLength(seconds);

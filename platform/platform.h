@@ -21,6 +21,10 @@ struct Platform {
 // Waits until a byte from the caller, a local key, or the next whole second, whichever first.
 void WaitForActivity(Platform& platform);
 
+// Waits until a byte from the caller or the deadline; false, without waiting, once the
+// deadline has passed or a hang-up signal has come.
+bool WaitForCaller(Platform& platform, std::chrono::milliseconds deadline);
+
 // Waits n * 18 ticks of the 18.2 Hz clock; keys do not end it.
 void DelaySeconds(Platform& platform, int seconds);
 

@@ -13,8 +13,9 @@ namespace quorax::testing {
 
 using namespace std::chrono_literals;
 
-// A whole call of the door on a DOOR.SYS system: JOHN SMITH (john.smith) on an ANSI terminal
-// that answers the detection at once and presses Enter at the title screen, two seconds
+// A whole call of the door on a DOOR.SYS system: JOHN SMITH (john.smith) on an ANSI CP437
+// terminal that answers the detection and the UTF-8 probe at once (the probe character took
+// two columns) and presses Enter at the title screen, two seconds
 // before 10:01, so that every call uses one minute. The nine-line
 // configuration names empty alias files and a forbidden list in the working directory.
 struct AliasSystem {
@@ -37,6 +38,7 @@ struct AliasCall : BbsCall {
 
   AliasCall() : BbsCall({.second = 58}) {
     line.Arrive(500ms, "\x1b[1;1R");
+    line.Arrive(2s, "\x1b[1;3R");
     line.Arrive(3s, "\r");
   }
 

@@ -40,6 +40,27 @@ TEST(ParseCommandLine, OptionsAreWholeWordsInAnyCase) {
   }
 }
 
+TEST(ParseCommandLine, UtfEightAndCp437ChooseTheCharacterSetWithoutAsking) {
+  const struct {
+    const char* line;
+    CharacterSetChoice choice;
+    const char* configurationPath;
+  } cases[] = {
+      {"cfg /FD", CharacterSetChoice::kAsk, "cfg"},
+      {"cfg /FD utf8", CharacterSetChoice::kUtf8, "cfg"},
+      {"cfg UTF8 /FD", CharacterSetChoice::kUtf8, "cfg"},
+      {"cfg cp437", CharacterSetChoice::kCp437, "cfg"},
+      {"cfg UTF8 CP437", CharacterSetChoice::kCp437, "cfg"},
+      {"UTF8 cfg", CharacterSetChoice::kUtf8, ""},
+      {"/bbs/utf8/cfg UTF-8 CP4370", CharacterSetChoice::kAsk, "/bbs/utf8/cfg"},
+  };
+  for (const auto& c : cases) {
+    const CommandLineOptions options = ParseCommandLine(c.line, "");
+    EXPECT_EQ(options.characterSet, c.choice) << c.line;
+    EXPECT_EQ(options.configurationPath, c.configurationPath) << c.line;
+  }
+}
+
 TEST(HasLocalWord, OnlyTheWordCounts) {
   EXPECT_TRUE(HasLocalWord("cfg Local"));
   EXPECT_TRUE(HasLocalWord("LOCAL"));

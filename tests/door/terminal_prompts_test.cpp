@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "door/wicker.h"
 #include "platform/platform.h"
 #include "terminal/key_codes.h"
@@ -47,14 +51,115 @@ TEST(DetectTerminal, ALocalCallIsAnsiWithoutAsking) {
   EXPECT_EQ(call.clock.Now(), 0ms);
 }
 
-TEST(DetectTerminal, AnAnswerToTheFirstRequestEndsTheDetection) {
+// The UTF-8 probe at row 12, column 1, and what blanks it again (`blanks` cells) and puts the
+// cursor back at `back`.
+std::string ProbeAt(std::string_view place, int blanks, std::string_view back) {
+  return Csi(std::string(place) + "H") + "\xc3\xa9" + kPositionRequest +
+         Csi(std::string(place) + "H") + std::string(static_cast<std::size_t>(blanks), ' ') +
+         Csi(std::string(back) + "H");
+}
+
+TEST(DetectTerminal, AnAnswerToTheFirstRequestEndsTheDetectionWithoutASecondRequest) {
   OpenedCall call;
   call.line.Arrive(300ms, Csi("12;1R"));
+  call.line.Arrive(DelayLength(2) + 100ms, Csi("12;3R"));
   DetectTerminal(call.door);
   EXPECT_EQ(call.door.caller.AnsiTerminal, -1);
-  EXPECT_EQ(call.line.Sent(), kPositionRequest);
-  EXPECT_EQ(call.clock.Now(), DelayLength(2));
+  EXPECT_EQ(call.line.Sent(), kPositionRequest + ProbeAt("12;1", 2, "12;1"));
+  EXPECT_EQ(call.clock.Now(), DelayLength(2) + 100ms);
   EXPECT_EQ(call.line.ReadByte(), 0);
+}
+
+TEST(DetectTerminal, TheUtf8ProbeTellsTheCharacterSetByTheColumnTheCursorReached) {
+  const auto probeSent = DelayLength(2);
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::chrono::milliseconds, std::string>> replies;
+    bool utf8;
+    std::chrono::milliseconds ended;
+  } cases[] = {
+      {"one column: UTF-8", {{probeSent + 50ms, Csi("12;2R")}}, true, probeSent + 50ms},
+      {"two columns: a byte terminal", {{probeSent + 50ms, Csi("12;3R")}}, false, probeSent + 50ms},
+      {"no answer", {}, false, 2 * DelayLength(2)},
+      {"a reply split over reads",
+       {{probeSent + 50ms, "\x1b[1"}, {probeSent + 400ms, "2;"}, {probeSent + 700ms, "2R"}},
+       true,
+       probeSent + 700ms},
+      {"typing around the reply",
+       {{probeSent + 50ms, "x\xc3" + Csi("12;2R") + "y"}},
+       true,
+       probeSent + 50ms},
+      {"another row", {{probeSent + 50ms, Csi("13;2R")}}, false, probeSent + 50ms},
+      {"a reply after the two seconds",
+       {{probeSent + DelayLength(2) + 1ms, Csi("12;2R")}},
+       false,
+       2 * DelayLength(2)},
+  };
+  for (const auto& c : cases) {
+    OpenedCall call;
+    call.line.Arrive(300ms, Csi("12;1R"));
+    for (const auto& [at, bytes] : c.replies) call.line.Arrive(at, bytes);
+    DetectTerminal(call.door);
+    EXPECT_EQ(call.line.SpeaksUtf8(), c.utf8) << c.name;
+    EXPECT_EQ(call.line.Sent(), kPositionRequest + ProbeAt("12;1", c.utf8 ? 1 : 2, "12;1"))
+        << c.name;
+    EXPECT_EQ(call.clock.Now(), c.ended) << c.name;
+  }
+}
+
+TEST(DetectTerminal, TheProbeLeavesACp437CallersScreenAsItWas) {
+  const std::string bbsScreen = Csi("2J") + Csi("5;3H") + "Welcome to \xcd\xcd Springfield" +
+                                Csi("12;1H") + "Door loading...";
+  OpenedCall call;
+  call.line.Arrive(300ms, Csi("12;16R"));
+  call.line.Arrive(DelayLength(2) + 50ms, Csi("12;18R"));
+  DetectTerminal(call.door);
+  EXPECT_FALSE(call.line.SpeaksUtf8());
+  const ScreenBuffer before = testing::RenderCallerScreen(bbsScreen);
+  const ScreenBuffer after = testing::RenderCallerScreen(bbsScreen + call.line.Sent());
+  testing::ExpectSameCells(before, after, 1, 25);
+  EXPECT_EQ(after.CursorRow(), 12);
+  EXPECT_EQ(after.CursorColumn(), 16);
+}
+
+TEST(DetectTerminal, ACursorAtTheRowsEndIsProbedAtTheRowsStart) {
+  OpenedCall call;
+  call.line.Arrive(300ms, Csi("7;80R"));
+  call.line.Arrive(DelayLength(2) + 50ms, Csi("7;2R"));
+  DetectTerminal(call.door);
+  EXPECT_TRUE(call.line.SpeaksUtf8());
+  EXPECT_EQ(call.line.Sent(), kPositionRequest + ProbeAt("7;1", 1, "7;80"));
+}
+
+TEST(DetectTerminal, TheCommandLineWordsChooseWithoutAsking) {
+  const struct {
+    const char* commandLine;
+    bool answers;
+    bool utf8;
+  } cases[] = {
+      {"quorax.cfg UTF8", true, true},
+      {"quorax.cfg utf8", false, true},
+      {"quorax.cfg CP437", true, false},
+      {"quorax.cfg Cp437", false, false},
+  };
+  for (const auto& c : cases) {
+    OpenedCall call;
+    call.dos.commandLine = c.commandLine;
+    if (c.answers) call.line.Arrive(300ms, Csi("12;1R"));
+    DetectTerminal(call.door);
+    EXPECT_EQ(call.line.SpeaksUtf8(), c.utf8) << c.commandLine;
+    const std::string requests = c.answers ? kPositionRequest : kPositionRequest + kPositionRequest;
+    EXPECT_EQ(call.line.Sent(), requests) << c.commandLine;
+  }
+}
+
+TEST(DetectTerminal, ATerminalThatAnswersWithoutAReportIsNotProbed) {
+  OpenedCall call;
+  call.line.Arrive(500ms, "ab[c");
+  DetectTerminal(call.door);
+  EXPECT_EQ(call.door.caller.AnsiTerminal, -1);
+  EXPECT_FALSE(call.line.SpeaksUtf8());
+  EXPECT_EQ(call.line.Sent(), kPositionRequest);
 }
 
 TEST(DetectTerminal, ATerminalThatNeverAnswersIsLeftAsTheDropFileSaid) {
