@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
 #include "screen/display.h"
 #include "screen/screen_control.h"
 
@@ -71,9 +70,9 @@ void WrapWord(Door& door, InputEntry& entry) {
 
 EditResult TypeCharacter(Door& door, InputEntry& entry, char character) {
   DoorState& state = door.state;
-  state.LastKeyTime = TimeOfDaySeconds(door.platform.clock);
+  state.LastKeyTime = entry.passSecond;
   if (IsRefused(door, entry, character)) {
-    WriteText(door, "", {.fg = 15, .bell = true});
+    entry.refused = true;
     return EditResult::kGoOn;
   }
   if (Echoes(entry)) {

@@ -20,12 +20,18 @@ struct InputEntry {
   // NoInputNewline as it stood when the call began: the call takes the flag for itself, so a
   // chat started inside PressEnter's entry still moves to a new line after each of its lines.
   bool withoutNewline = false;
+  // The second of the day at the start of the input loop's current pass: every keystroke of
+  // the pass was typed then.
+  int32_t passSecond = 0;
+  // A character was refused in this pass; the caller hears one bell for all of them.
+  bool refused = false;
 };
 
 enum class EditResult { kGoOn, kFinished };
 
 // Applies one character typed on either side: backspace (BS or DEL), Enter, or a printable
-// character; other control characters and codes 128-255 are ignored. kFinished when the entry
+// character; other control characters and codes 128-255 are ignored, and a character past
+// the length limit is refused (noted in `refused`, nothing shown). kFinished when the entry
 // is complete (Enter, or the length limit reached with autoEnter 1).
 EditResult EditEntry(Door& door, InputEntry& entry, uint8_t character);
 

@@ -43,12 +43,27 @@ void RefreshStatusLine(Door& door, int32_t& drawnSecond) {
   }
 }
 
-PassOutcome TakeCallerByte(Door& door, InputEntry& entry) {
+// What one read of the line brought, edited byte by byte: a paste costs one pass a read, not
+// one a byte. The bytes after an Enter stay for the next entry.
+PassOutcome TakeCallerBytes(Door& door, InputEntry& entry) {
   if (door.caller.LocalMode != 0) return PassOutcome::kIdle;
-  const uint8_t byte = door.platform.serial.ReadByte();
+  SerialPort& serial = door.platform.serial;
+  uint8_t byte = serial.ReadByte();
   if (byte == 0) return PassOutcome::kIdle;
-  return EditEntry(door, entry, byte) == EditResult::kFinished ? PassOutcome::kFinished
-                                                               : PassOutcome::kBusy;
+  for (;;) {
+    if (EditEntry(door, entry, byte) == EditResult::kFinished) return PassOutcome::kFinished;
+    if (serial.CarrierLossNoticed() || !serial.InputHeld()) return PassOutcome::kBusy;
+    byte = serial.ReadByte();
+    if (byte == 0) return PassOutcome::kBusy;
+  }
+}
+
+// However many characters a pass refused, the caller hears one bell and nothing else; true
+// when it rang.
+bool RingForRefused(Door& door, InputEntry& entry) {
+  if (!std::exchange(entry.refused, false)) return false;
+  if (door.caller.LocalMode == 0) door.platform.serial.SendText("\a");
+  return true;
 }
 
 // A local key is edited like a caller's byte (an extended key's leading 0 edits nothing), then
@@ -63,15 +78,20 @@ PassOutcome TakeLocalKey(Door& door, InputEntry& entry) {
   return edit == EditResult::kFinished ? PassOutcome::kFinished : PassOutcome::kBusy;
 }
 
-// The monitors, then at most one byte from the caller and one key from the local keyboard.
+// The monitors, then what one read brought from the caller and at most one key from the
+// local keyboard.
 PassOutcome RunPass(Door& door, InputEntry& entry, int32_t& statusSecond) {
   TakeCarrierLossNotice(door);
   CheckTimeLimits(door, door.state.LastKeyTime);
   RefreshStatusLine(door, statusSecond);
   if (CallerGone(door)) HandleCarrierLoss(door);
-  const PassOutcome caller = TakeCallerByte(door, entry);
+  entry.passSecond = TimeOfDaySeconds(door.platform.clock);
+  const PassOutcome caller = TakeCallerBytes(door, entry);
+  const bool rung = RingForRefused(door, entry);
   if (caller == PassOutcome::kFinished) return caller;
   const PassOutcome local = TakeLocalKey(door, entry);
+  if (!rung) RingForRefused(door, entry);
+  entry.refused = false;
   return local == PassOutcome::kIdle ? caller : local;
 }
 

@@ -145,7 +145,51 @@ TEST(GetInput, ATwentyFirstWrappedLineIsRefusedWithABell) {
   const std::string line = call.Entered(Echoed(), typed + "\r");
   // Twenty wrapped rows of 78 characters and the 78 that fit on the row after them.
   EXPECT_EQ(line, typed.substr(0, 21 * 78));
-  EXPECT_EQ(Bells(call.line.Sent()), typed.size() - 21 * 78);
+  // The whole paste came in one read: one bell for all the refused characters.
+  EXPECT_EQ(Bells(call.line.Sent()), 1u);
+}
+
+// Everything the door sent after its first `count` texts, each closed by the attribute reset.
+std::string SentAfterTexts(const std::string& sent, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t text = 0; text < count; ++text) at = sent.find("\x1b[0m", at) + 4;
+  return sent.substr(at);
+}
+
+TEST(GetInput, AFloodAtAFullEntryRingsOneBellAPassAndSendsNothingElse) {
+  InputCall call;
+  call.line.Arrive(1s, "abcdefghij" + std::string(5000, 'x'));
+  call.line.Arrive(2s, std::string(3000, 'y'));
+  call.line.Arrive(3s, std::string(100, 'z'));
+  call.line.Arrive(4s, "\b\x7fJS\r");
+  GetInput(call.door, Echoed(10));
+  EXPECT_EQ(call.door.state.InputLine, "abcdefghJS");
+  const std::string sent = call.line.Sent();
+  // The prompt and ten echoes, a bell for each read of the flood, then the entry still edits.
+  EXPECT_EQ(SentAfterTexts(sent, 11).substr(0, 3), "\a\a\a");
+  EXPECT_EQ(Bells(sent), 3u);
+  EXPECT_EQ(sent.find_first_of("xyz"), std::string::npos);
+  EXPECT_LT(sent.size(), 600u);
+  EXPECT_EQ(call.CallerRows()[0], "abcdefghJS");
+  EXPECT_EQ(call.LocalRows()[0], "abcdefghJS");
+  EXPECT_EQ(call.keys.BellCount(), 0);
+}
+
+TEST(GetInput, ACallersRefusalAndALocalOneInOnePassRingOnce) {
+  InputCall call;
+  call.line.Arrive(1s, "abc");
+  call.keys.Press(1s, "d");
+  call.line.Arrive(2s, "\r");
+  GetInput(call.door, Echoed(2));
+  EXPECT_EQ(call.door.state.InputLine, "ab");
+  EXPECT_EQ(Bells(call.line.Sent()), 1u);
+}
+
+TEST(GetInput, TheBytesAfterAnEnterWaitForTheNextEntry) {
+  InputCall call;
+  EXPECT_EQ(call.Entered(Echoed(), "one\rtwo\r"), "one");
+  GetInput(call.door, Echoed());
+  EXPECT_EQ(call.door.state.InputLine, "two");
 }
 
 TEST(GetInput, TheTimeLimitEndsTheEntryWithMinusOneEvenWhileTheCallerTypes) {
