@@ -114,6 +114,8 @@ void GetInputSteps(Door& door, const InputOptions& options) {
   int32_t statusSecond = -1;
   for (;;) {
     const PassOutcome outcome = RunPass(door, entry, statusSecond);
+    // The pass's echoes have gone to the caller: now the sysop's view, once for all of them.
+    door.platform.console.ShowChanges();
     if (outcome == PassOutcome::kFinished) return FinishEntry(door, entry);
     if (outcome == PassOutcome::kEnded) return;
     if (TimeLimitPassed(door, options.timeLimit, entryTime)) {

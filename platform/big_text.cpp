@@ -30,7 +30,7 @@ void LocalConsole::DrawBigText(std::string_view text, std::string_view fill, int
       }
     }
   }
-  Present();
+  MarkChanged();
 }
 
 }  // namespace quorax

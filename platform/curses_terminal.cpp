@@ -85,12 +85,18 @@ constexpr std::array<short, 8> kCursesColourOfPc{COLOR_BLACK,  COLOR_BLUE, COLOR
 struct CursesTerminal::Session {
   SCREEN* screen = nullptr;
   termios savedModes{};
+  // SIGTSTP as the door found it. While the view is open the signal is ignored: curses then
+  // leaves it alone, where it would otherwise set its handler aside and back around every
+  // refresh, and the door, whose keyboard is raw, is never stopped with the node held.
+  struct sigaction foundStopAction {};
   std::array<struct sigaction, kCrashSignals.size()> previousActions{};
   // Foreground colours with a pair of their own: 16 where the terminal has bright colours,
   // 8 where brightness comes from A_BOLD, 0 without colour.
   int foregrounds = 0;
 
   ~Session();
+  void IgnoreStopSignal();
+  void RestoreStopSignal();
   void ArmCrashRescue();
   void DisarmCrashRescue();
   void SetUpColours();
@@ -103,6 +109,18 @@ CursesTerminal::Session::~Session() {
   endwin();
   if (crashRescueArmed != 0) DisarmCrashRescue();
   delscreen(screen);
+  RestoreStopSignal();
+}
+
+void CursesTerminal::Session::IgnoreStopSignal() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGTSTP, &ignore, &foundStopAction);
+}
+
+void CursesTerminal::Session::RestoreStopSignal() {
+  ::sigaction(SIGTSTP, &foundStopAction, nullptr);
 }
 
 void CursesTerminal::Session::ArmCrashRescue() {
@@ -170,8 +188,12 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open() {
   if (::tcgetattr(STDIN_FILENO, &session->savedModes) != 0) return nullptr;
   // Wide output is encoded in the locale's character set (UTF-8 on a modern terminal).
   std::setlocale(LC_CTYPE, "");
+  session->IgnoreStopSignal();
   session->screen = newterm(nullptr, stdout, stdin);
-  if (session->screen == nullptr) return nullptr;
+  if (session->screen == nullptr) {
+    session->RestoreStopSignal();
+    return nullptr;
+  }
   // A terminal without cursor addressing (TERM=dumb) could show nothing of the buffer.
   if (!CanPlaceText()) return nullptr;
   // Raw mode: Ctrl-C and Ctrl-Z are keys for the door, not signals that would kill it with the
@@ -182,6 +204,8 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open() {
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
+  // A refresh never looks at the keyboard: keys are read once a pass of the input loop.
+  typeahead(-1);
   // Alt arrives as ESC and the letter in one burst; a short wait tells a lone Esc from that.
   set_escdelay(25);
   session->SetUpColours();
@@ -253,12 +277,15 @@ void CursesTerminal::Bell() {
   beep();
 }
 
+// The shell gets SIGTSTP as the door found it, for its own job control.
 void CursesTerminal::Suspend() {
   def_prog_mode();
   endwin();
+  session_->RestoreStopSignal();
 }
 
 void CursesTerminal::Resume() {
+  session_->IgnoreStopSignal();
   reset_prog_mode();
   clearok(curscr, TRUE);
   if (shown_) {

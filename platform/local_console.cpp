@@ -18,17 +18,28 @@ LocalConsole::LocalConsole(ConsoleTerminal& terminal) : terminal_(&terminal), an
 
 void LocalConsole::AttachTerminal(ConsoleTerminal& terminal) {
   terminal_ = &terminal;
-  Present();
+  changed_ = true;
+  ShowChanges();
 }
 
-void LocalConsole::Present() {
+void LocalConsole::ShowChanges() {
+  if (!changed_) return;
+  changed_ = false;
   terminal_->Show(screen_);
 }
 
+// The input loop puts the cursor on every pass; only a move or a change of its visibility
+// needs drawing.
 void LocalConsole::LocalLocate(int row, int col, int show) {
+  const int oldRow = screen_.CursorRow();
+  const int oldCol = screen_.CursorColumn();
+  const bool oldVisible = screen_.CursorVisible();
   screen_.MoveCursor(row, col);
   screen_.ShowCursor(show != 0);
-  Present();
+  if (screen_.CursorRow() != oldRow || screen_.CursorColumn() != oldCol ||
+      screen_.CursorVisible() != oldVisible) {
+    MarkChanged();
+  }
 }
 
 void LocalConsole::LocalColour(int fg, int bg) {
@@ -50,7 +61,7 @@ void LocalConsole::LocalPrint(std::string_view text, bool lineEnd) {
     screen_.CarriageReturn();
     screen_.LineFeed();
   }
-  Present();
+  MarkChanged();
 }
 
 void LocalConsole::SetTextWindow(int top, int bottom) {
@@ -61,7 +72,7 @@ void LocalConsole::ClearTextWindow() {
   screen_.Fill(screen_.WindowTop(), 1, screen_.WindowBottom(), kScreenColumns,
                Cell{' ', screen_.Attribute()});
   screen_.MoveCursor(screen_.WindowTop(), 1);
-  Present();
+  MarkChanged();
 }
 
 int LocalConsole::LocalColumn() const {
@@ -75,7 +86,7 @@ int LocalConsole::LocalRow() const {
 void LocalConsole::ConsoleWrite(std::string_view bytes) {
   ansi_.Write(bytes);
   if (bytes.find('\a') != std::string_view::npos) terminal_->Bell();
-  Present();
+  MarkChanged();
 }
 
 void LocalConsole::LocalBell() {
@@ -97,7 +108,7 @@ ScreenPosition LocalConsole::LocalBackspace() {
   }
   screen_.At(row, col) = Cell{' ', screen_.Attribute()};
   screen_.MoveCursor(row, col);
-  Present();
+  MarkChanged();
   return {row, col};
 }
 
@@ -124,7 +135,7 @@ void LocalConsole::PutText(int row, int col, std::string_view text, uint8_t attr
     if (col < 1 || col > kScreenColumns) break;
     screen_.At(row, col++) = Cell{static_cast<uint8_t>(byte), attribute};
   }
-  Present();
+  MarkChanged();
 }
 
 }  // namespace quorax

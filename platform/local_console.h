@@ -28,6 +28,10 @@ struct ScreenPosition {
 
 // The sysop's local screen and keyboard: a ScreenBuffer that always exists, shown on a
 // ConsoleTerminal once the door has one. Until then the console is headless.
+//
+// Writes change the buffer only; ShowChanges draws them. The door shows the changes before
+// every wait and once a pass of its input loop, after the caller's echo has been sent, so the
+// caller never waits for the sysop's view and the view is drawn once for many writes.
 class LocalConsole {
  public:
   LocalConsole();
@@ -38,6 +42,8 @@ class LocalConsole {
   // Shows the console on `terminal` from now on, starting with the buffer as it is; the
   // terminal must outlive the console's use of it.
   void AttachTerminal(ConsoleTerminal& terminal);
+  // Draws on the terminal what the buffer holds when anything changed since it was last shown.
+  void ShowChanges();
 
   // Puts the cursor; show 0 hides it, 1 shows it.
   void LocalLocate(int row, int col, int show);
@@ -73,12 +79,13 @@ class LocalConsole {
   ConsoleTerminal& Terminal() { return *terminal_; }
 
  private:
-  void Present();
+  void MarkChanged() { changed_ = true; }
 
   HeadlessTerminal headless_;
   ConsoleTerminal* terminal_ = &headless_;
   ScreenBuffer screen_;
   AnsiInterpreter ansi_;
+  bool changed_ = false;
 };
 
 }  // namespace quorax

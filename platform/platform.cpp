@@ -14,6 +14,7 @@ bool StillWaiting(Platform& platform, std::chrono::milliseconds deadline) {
 }  // namespace
 
 void WaitForActivity(Platform& platform) {
+  platform.console.ShowChanges();
   const auto deadline = platform.clock.NextWholeSecond();
   if (!StillWaiting(platform, deadline)) return;
   const std::array<const WakeSource*, 2> sources{&platform.serial, &platform.console.Terminal()};
@@ -21,6 +22,7 @@ void WaitForActivity(Platform& platform) {
 }
 
 bool WaitForCaller(Platform& platform, std::chrono::milliseconds deadline) {
+  platform.console.ShowChanges();
   if (!StillWaiting(platform, deadline)) return false;
   const std::array<const WakeSource*, 1> line{&platform.serial};
   platform.clock.WaitUntil(deadline, line);
@@ -28,12 +30,14 @@ bool WaitForCaller(Platform& platform, std::chrono::milliseconds deadline) {
 }
 
 void DelaySeconds(Platform& platform, int seconds) {
+  platform.console.ShowChanges();
   if (seconds <= 0) return;
   const auto deadline = platform.clock.Now() + DelayLength(seconds);
   while (StillWaiting(platform, deadline)) platform.clock.WaitUntil(deadline, {});
 }
 
 void SleepSeconds(Platform& platform, int seconds) {
+  platform.console.ShowChanges();
   if (seconds <= 0) return;
   const auto deadline = platform.clock.Now() + std::chrono::seconds(seconds);
   const std::array<const WakeSource*, 1> keys{&platform.console.Terminal()};
@@ -61,6 +65,7 @@ class SuspendedTerminal {
 }  // namespace
 
 int RunShell(Platform& platform, const std::string& command) {
+  platform.console.ShowChanges();
   const SuspendedTerminal suspended(platform.console.Terminal());
   return platform.dos.RunShell(command);
 }

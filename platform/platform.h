@@ -16,7 +16,8 @@ struct Platform {
 };
 
 // The waits below end at once when SIGHUP or SIGTERM has arrived or arrives during them: the
-// call is over, and the door finds the carrier lost at its next step.
+// call is over, and the door finds the carrier lost at its next step. Each first shows the
+// sysop what changed on the local screen.
 
 // Waits until a byte from the caller, a local key, or the next whole second, whichever first.
 void WaitForActivity(Platform& platform);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "door/wicker.h"
+#include "platform/console_terminal.h"
 #include "screen/display.h"
 #include "terminal/key_codes.h"
 #include "tests/door/bbs_call.h"
@@ -183,6 +186,65 @@ TEST(GetInput, ACallersRefusalAndALocalOneInOnePassRingOnce) {
   GetInput(call.door, Echoed(2));
   EXPECT_EQ(call.door.state.InputLine, "ab");
   EXPECT_EQ(Bells(call.line.Sent()), 1u);
+}
+
+// The sysop's view in a test, noting how much the caller had been sent each time it was drawn.
+class WatchedView final : public ConsoleTerminal {
+ public:
+  explicit WatchedView(const ScriptedLine& line) : line_(line) {}
+
+  std::vector<std::size_t> sentAtEachDraw;
+
+  void Show(const ScreenBuffer&) override { sentAtEachDraw.push_back(line_.Sent().size()); }
+  std::string ReadKey() override { return {}; }
+  bool KeyWaiting() override { return false; }
+  void Bell() override {}
+  void Suspend() override {}
+  void Resume() override {}
+
+ private:
+  const ScriptedLine& line_;
+};
+
+TEST(GetInput, EachEchoReachesTheCallerBeforeTheViewIsDrawnOnceForIt) {
+  InputCall call;
+  WatchedView view(call.line);
+  call.console.AttachTerminal(view);
+  call.line.Arrive(1s, "a");
+  call.line.Arrive(2s, "b");
+  call.line.Arrive(3s, "c");
+  call.line.Arrive(4s, "\r");
+  GetInput(call.door, Echoed());
+  const std::string& sent = call.line.Sent();
+  std::vector<std::size_t> echoEnds;
+  for (const char typed : std::string("abc")) {
+    echoEnds.push_back(sent.find(std::string(1, typed) + "\x1b[0m") + 5);
+  }
+  for (std::size_t echo = 0; echo < echoEnds.size(); ++echo) {
+    const std::size_t nextEcho = echo + 1 < echoEnds.size() ? echoEnds[echo + 1] : sent.size();
+    const auto draws =
+        std::count_if(view.sentAtEachDraw.begin(), view.sentAtEachDraw.end(),
+                      [&](std::size_t at) { return at >= echoEnds[echo] && at < nextEcho; });
+    EXPECT_EQ(draws, 1) << "after the echo of "
+                        << "abc"[echo];
+    EXPECT_EQ(
+        std::count(view.sentAtEachDraw.begin(), view.sentAtEachDraw.end(), echoEnds[echo] - 1), 0);
+  }
+  EXPECT_EQ(call.LocalRows()[0], "abc");
+}
+
+TEST(GetInput, ThePassThatTakesAPasteDrawsTheViewOnce) {
+  InputCall call;
+  WatchedView view(call.line);
+  call.console.AttachTerminal(view);
+  const std::size_t drawsBefore = view.sentAtEachDraw.size();
+  call.line.Arrive(1s, "the quick brown fox\r");
+  GetInput(call.door, Echoed());
+  EXPECT_EQ(call.door.state.InputLine, "the quick brown fox");
+  // One draw for the prompt before the wait, one for the pass that took the whole line.
+  EXPECT_EQ(view.sentAtEachDraw.size() - drawsBefore, 2u);
+  // Drawn after the last echo, before the entry's new line.
+  EXPECT_EQ(view.sentAtEachDraw.back(), call.line.Sent().rfind("\r\n"));
 }
 
 TEST(GetInput, TheBytesAfterAnEnterWaitForTheNextEntry) {

@@ -186,7 +186,7 @@ TEST_F(LocalConsoleTest, ConsoleLineFeedAtTheWindowBottomKeepsTheStatusRows) {
   EXPECT_EQ(Row(24), std::string(kScreenColumns, 'X'));
 }
 
-TEST_F(LocalConsoleTest, LocateHidesAndShowsTheCursorAndShowsTheScreen) {
+TEST_F(LocalConsoleTest, LocateHidesAndShowsTheCursorAndShowsTheScreenWhenAsked) {
   const int shownBefore = keys.ShowCount();
   console.LocalLocate(30, 90, 0);
   EXPECT_FALSE(console.Screen().CursorVisible());
@@ -194,7 +194,19 @@ TEST_F(LocalConsoleTest, LocateHidesAndShowsTheCursorAndShowsTheScreen) {
   EXPECT_EQ(console.LocalColumn(), kScreenColumns);
   console.LocalLocate(2, 2, 1);
   EXPECT_TRUE(console.Screen().CursorVisible());
-  EXPECT_GT(keys.ShowCount(), shownBefore);
+  EXPECT_EQ(keys.ShowCount(), shownBefore);
+  console.ShowChanges();
+  EXPECT_EQ(keys.ShowCount(), shownBefore + 1);
+}
+
+TEST_F(LocalConsoleTest, ManyWritesAreShownOnceAndNothingUnchangedIsShownAgain) {
+  const int shownBefore = keys.ShowCount();
+  console.ConsoleWrite("\x1b[5;5Hone");
+  console.LocalPrint("two", true);
+  console.PutText(9, 1, "three", 0x1E);
+  console.ShowChanges();
+  console.ShowChanges();
+  EXPECT_EQ(keys.ShowCount(), shownBefore + 1);
 }
 
 struct AttributeCase {
