@@ -4,6 +4,7 @@
 
 #include "alias/alias_rule.h"
 #include "platform/platform.h"
+#include "screen/clreol.h"
 #include "terminal/text.h"
 
 namespace quorax {
@@ -12,8 +13,10 @@ bool AnswerQuits(std::string_view answer) {
   return answer == kTimedOutAnswer || UpperCase(answer) == "QUIT";
 }
 
-// Background 8 is shown as black; the column is replaced by the centring.
+// Background 8 is shown as black; the column is replaced by the centring. The row is cleared
+// first: a shorter notice would leave both ends of a longer one standing.
 void ShowNotice(Door& door, std::string_view text, int16_t fg, int16_t row, LetterCase letterCase) {
+  if (door.caller.AnsiTerminal == -1) ClearToLineEnd(door, row, 1, 0);
   WriteText(door, text,
             {.fg = fg,
              .bg = 8,

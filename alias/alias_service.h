@@ -36,7 +36,8 @@ inline constexpr std::string_view kTimedOutAnswer = "-1";
 // which must never be taken for an alias.
 bool AnswerQuits(std::string_view answer);
 
-// One notice of the service: centred on `row` on black, with a bell to the caller.
+// One notice of the service: centred on `row` on black, with a bell to the caller, over
+// whatever the row held before, which is cleared.
 void ShowNotice(Door& door, std::string_view text, int16_t fg, int16_t row,
                 LetterCase letterCase = LetterCase::kKeep);
 

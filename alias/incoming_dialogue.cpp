@@ -55,7 +55,7 @@ bool TakeAnswer(AliasService& service) {
   if (service.Answer.empty()) return false;
   if (AnswerQuits(service.Answer)) return true;
   if (!IsValidAlias(service.Answer)) {
-    Refuse(door, "That alias is not valid.... Please use only letters, digits, . - _ !");
+    Refuse(door, "That alias is not valid.... Please use only letters, digits and \". - _\" !");
     return false;
   }
   return FileAlias(service);

@@ -62,7 +62,7 @@ DialogueEnd OutgoingAliasDialogue(AliasService& service) {
   if (AnswerQuits(service.Answer)) return DialogueEnd::kQuit;
   if (!IsValidAlias(service.Answer)) {
     return Refuse(door, "[ " + service.Answer +
-                            " is not a valid alias. Please use only letters, digits, . - _ ! ]");
+                            " is not a valid alias. Use only letters, digits and \". - _\" ! ]");
   }
   return FileAlias(service);
 }

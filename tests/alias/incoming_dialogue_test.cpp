@@ -71,7 +71,8 @@ TEST(IncomingAliasDialogue, AnInvalidAliasIsRefusedAndAskedForAgain) {
   call.Types(1s, "a@b\r");
   call.Types(7s, "QUIT\r");
   EXPECT_EQ(call.Run(), kExitDoorDone);
-  const std::string notice = "That alias is not valid.... Please use only letters, digits, . - _ !";
+  const std::string notice =
+      "That alias is not valid.... Please use only letters, digits and \". - _\" !";
   EXPECT_EQ(call.PageWith(notice)[kRow11], Centred(notice));
   EXPECT_EQ(call.Aliases(), (std::vector<std::string>{"JS john.smith"}));
 }

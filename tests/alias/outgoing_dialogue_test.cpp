@@ -60,9 +60,9 @@ TEST(OutgoingAliasDialogue, AnAliasInUseInAnyCaseIsRefusedAndTheDialogueStartsOv
   call.Types(0ms, "JS\r");
   call.Types(6s, "QUIT\r");
   EXPECT_EQ(call.Run(), kExitDoorDone);
-  // The notice is written over the longer address, whose ends stay on the row.
+  // The notice replaces the longer address on its row: nothing of the address is left.
   const std::string notice = "[ JS is already in use. Please select another alias ! ]";
-  EXPECT_EQ(call.PageWith(notice)[kRow10].find(notice), Centred(notice).find(notice));
+  EXPECT_EQ(call.PageWith(notice)[kRow10], Centred(notice));
   EXPECT_EQ(call.TimesSent(kCurrentAddress), 2);
   EXPECT_EQ(call.Aliases(), (std::vector<std::string>{"js mary.smith"}));
   EXPECT_TRUE(call.Users().empty());
@@ -119,7 +119,7 @@ TEST(OutgoingAliasDialogue, AnInvalidAliasIsRefusedBeforeAnySearch) {
   call.Types(12s, "QUIT\r");
   EXPECT_EQ(call.Run(), kExitDoorDone);
   const std::string notice =
-      "[ a b is not a valid alias. Please use only letters, digits, . - _ ! ]";
+      "[ a b is not a valid alias. Use only letters, digits and \". - _\" ! ]";
   EXPECT_EQ(call.PageWith(notice)[kRow10], Centred(notice));
   EXPECT_EQ(call.TimesSent("|cat is not a valid alias."), 1);
   EXPECT_EQ(call.TimesSent("Searching database"), 0);
