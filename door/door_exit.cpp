@@ -90,14 +90,15 @@ void RecordPendingFailure(Door& door) {
   if (!AppendLogRecord("WICKER.ERR", record)) throw Failure{FailureCodeFromErrno(errno), 0};
 }
 
-void ShowReturningToDos(LocalConsole& console) {
-  console.LocalPrint("", true);
-  console.LocalPrint("Returning you to DOS", true);
+// An empty line and "Returning you to DOS", written once the sysop's view has closed, so they
+// stay on the sysop's own screen after the program.
+void ShowReturningToDos(Platform& platform) {
+  platform.dos.CloseSysopView(platform.console, "\r\nReturning you to DOS\r\n");
 }
 
 void ExitSteps(Door& door, std::string_view farewell) {
   if (HasLocalWord(door.platform.dos.CommandLine())) {
-    ShowReturningToDos(door.platform.console);
+    ShowReturningToDos(door.platform);
   } else {
     if (UpperCase(farewell) == "Y") {
       ShowFarewell(door);

@@ -37,6 +37,10 @@ class DosServices {
   // Shows the local console on the sysop's own terminal when there is one that can place text
   // and is not the caller's line (standard input and output in driver mode); headless else.
   virtual void OpenSysopView(LocalConsole& console, bool lineIsStandardIo) = 0;
+  // Ends the sysop's view for good, the console headless from then on, and writes `text` on
+  // standard output below it, where it stays after the program: the last lines of a local
+  // run, whose standard output is the sysop's own screen.
+  virtual void CloseSysopView(LocalConsole& console, std::string_view text) = 0;
 };
 
 }  // namespace quorax

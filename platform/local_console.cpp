@@ -22,6 +22,10 @@ void LocalConsole::AttachTerminal(ConsoleTerminal& terminal) {
   ShowChanges();
 }
 
+void LocalConsole::DetachTerminal() {
+  terminal_ = &headless_;
+}
+
 void LocalConsole::ShowChanges() {
   if (!changed_) return;
   changed_ = false;

@@ -42,6 +42,8 @@ class LocalConsole {
   // Shows the console on `terminal` from now on, starting with the buffer as it is; the
   // terminal must outlive the console's use of it.
   void AttachTerminal(ConsoleTerminal& terminal);
+  // Headless again: the terminal attached is shown nothing more.
+  void DetachTerminal();
   // Draws on the terminal what the buffer holds when anything changed since it was last shown.
   void ShowChanges();
 

@@ -139,4 +139,17 @@ void PosixDos::OpenSysopView(LocalConsole& console, bool lineIsStandardIo) {
   console.AttachTerminal(*sysopTerminal_);
 }
 
+// The view's terminal goes first: curses gives the screen back to what it showed before the
+// view, and the text is written there.
+void PosixDos::CloseSysopView(LocalConsole& console, std::string_view text) {
+  console.DetachTerminal();
+  sysopTerminal_.reset();
+  while (!text.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
 }  // namespace quorax

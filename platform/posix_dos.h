@@ -28,6 +28,7 @@ class PosixDos final : public DosServices {
   // The curses view on the door's own terminal (see MakeSysopTerminal); opened once, a later
   // call shows the same view on the console given.
   void OpenSysopView(LocalConsole& console, bool lineIsStandardIo) override;
+  void CloseSysopView(LocalConsole& console, std::string_view text) override;
 
  private:
   std::string commandLine_;

@@ -73,8 +73,12 @@ TEST(CloseDoor, ALocalTestRunOnlySaysReturningToDos) {
   call.door.state.TimeAdjust = -5;
   DrawStatusLine(call.door);
   EXPECT_EQ(CloseDoorExitCode(call.door, "Y"), kExitDoorDone);
-  const std::vector<std::string> rows = call.LocalRows();
-  EXPECT_NE(std::find(rows.begin(), rows.end(), "Returning you to DOS"), rows.end());
+  // Written on the sysop's own screen once the view had closed, which never showed them.
+  EXPECT_EQ(call.dos.writtenAfterView, "\r\nReturning you to DOS\r\n");
+  ASSERT_TRUE(call.dos.rowsWhenViewClosed);
+  const std::vector<std::string>& view = *call.dos.rowsWhenViewClosed;
+  EXPECT_EQ(std::find(view.begin(), view.end(), "Returning you to DOS"), view.end());
+  EXPECT_NE(&call.console.Terminal(), &call.keys);
   EXPECT_EQ(call.line.Sent(), "");
   EXPECT_EQ(call.directory.Read("DOOR.SYS"), dropFile);
 }

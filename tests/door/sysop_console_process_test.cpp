@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +132,39 @@ TEST(SysopConsoleProcess, KeysPressedInTmuxGiveTimeChatAndDropTheCaller) {
   // The 15 minutes given, and a minute of the clock that may have begun during the chat.
   const std::string written = CrLfLines(directory.Read("DOOR.SYS"))[kDoorSysMinutesLine];
   EXPECT_TRUE(written == "59" || written == "60" || written == "61") << written;
+}
+
+TEST(SysopConsoleProcess, ALocalRunsClosingLinesStayOnTheSysopsScreenAfterTheProgram) {
+  if (!CommandSucceeds("command -v tmux")) GTEST_SKIP() << "tmux is not installed";
+  if (!CommandSucceeds("infocmp tmux-256color"))
+    GTEST_SKIP() << "no tmux-256color terminal description";
+  TempDir directory;
+  // The pane stays open after the program, showing what it left on the screen.
+  const TmuxPane pane(directory, std::string("env TERM=tmux-256color ") + QUORAX_DOOR_CALL_PROGRAM +
+                                     " quorax.cfg LOCAL; echo $? >exit-code; exec sleep 60");
+  ASSERT_TRUE(pane.Started());
+  std::vector<std::string> rows;
+  ASSERT_TRUE(Eventually([&] {
+    rows = pane.Rows();
+    return !rows.empty() && rows[0].starts_with("Name:");
+  })) << ::testing::PrintToString(rows);
+  pane.SendKeys("-l Bob");
+  pane.SendKeys("Enter");
+  ASSERT_TRUE(Eventually([&] {
+    rows = pane.Rows();
+    return rows.size() > 2 && rows[2].starts_with("More?");
+  })) << ::testing::PrintToString(rows);
+  pane.SendKeys("F8");
+  EXPECT_TRUE(Eventually([&] { return directory.Exists("exit-code"); }));
+  EXPECT_EQ(directory.Read("exit-code"), "0\n");
+  EXPECT_TRUE(Eventually([&] {
+    rows = pane.Rows();
+    return std::find(rows.begin(), rows.end(), "Returning you to DOS") != rows.end();
+  }));
+  // The view's screen is gone with the view: nothing of the call is left beside the lines.
+  EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [](const std::string& row) {
+    return row.starts_with("More?");
+  })) << ::testing::PrintToString(rows);
 }
 
 }  // namespace

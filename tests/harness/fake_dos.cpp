@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/local_console.h"
+#include "tests/harness/screen_text.h"
 
 namespace quorax::testing {
 
@@ -34,6 +36,12 @@ int FakeDos::RunShell(const std::string& command) {
   shellCommands.push_back(command);
   if (whileShellRuns) whileShellRuns();
   return shellStatus;
+}
+
+void FakeDos::CloseSysopView(LocalConsole& console, std::string_view text) {
+  rowsWhenViewClosed = ScreenRows(console.Screen());
+  console.DetachTerminal();
+  writtenAfterView += text;
 }
 
 }  // namespace quorax::testing

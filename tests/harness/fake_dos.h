@@ -40,6 +40,10 @@ class FakeDos final : public DosServices {
     sysopViewOpened = true;
     sysopViewLineIsStandardIo = lineIsStandardIo;
   }
+  // The console's rows as the view last showed them, and the text written after it closed.
+  void CloseSysopView(LocalConsole& console, std::string_view text) override;
+  std::optional<std::vector<std::string>> rowsWhenViewClosed;
+  std::string writtenAfterView;
 
  private:
   const Clock* hangupClock_ = nullptr;
