@@ -7,8 +7,11 @@
 #include "alias/default_address.h"
 #include "alias/incoming_dialogue.h"
 #include "alias/outgoing_dialogue.h"
+#include "alias/quit.h"
 #include "alias/service_boundary.h"
 #include "alias/title_screens.h"
+#include "door/line_input.h"
+#include "door/terminal_prompts.h"
 #include "door/wicker.h"
 #include "screen/screen_control.h"
 #include "terminal/text.h"
@@ -83,11 +86,6 @@ void RunDoor(Door& door) {
   while (RunDialoguePass(service) == DialogueEnd::kNewPass) {
   }
   Quit(door);
-}
-
-void Quit(Door& door) {
-  ClearScreen(door, 0);
-  CloseDoor(door, "N");
 }
 
 }  // namespace quorax

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "door/caller_line.h"
-#include "door/wicker.h"
+#include "door/door_exit.h"
 #include "platform/platform.h"
 #include "screen/display.h"
 #include "screen/failure_boundary.h"

@@ -18,4 +18,10 @@ bool CallerGone(Door& door);
 // raised its carrier-loss notice or a hang-up signal has arrived.
 void TakeCarrierLossNotice(Door& door);
 
+// The keyboard timeout, the time limit and the port re-opens of a quiet spell.
+void CheckTimeLimits(Door& door, int32_t& lastKeyTime);
+
+// Tells the sysop the carrier is gone and leaves through CloseDoor without a farewell.
+[[noreturn]] void HandleCarrierLoss(Door& door);
+
 }  // namespace quorax

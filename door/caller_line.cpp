@@ -1,7 +1,7 @@
 #include "door/caller_line.h"
 
 #include "door/call_monitors.h"
-#include "door/wicker.h"
+#include "door/door_exit.h"
 #include "platform/platform.h"
 #include "screen/display.h"
 #include "screen/screen_control.h"

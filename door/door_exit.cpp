@@ -5,7 +5,6 @@
 #include "door/call_monitors.h"
 #include "door/command_line.h"
 #include "door/error_screens.h"
-#include "door/wicker.h"
 #include "dropfile/putsys.h"
 #include "platform/platform.h"
 #include "screen/display.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "door/line_input.h"
 #include "platform/clock.h"
 #include "screen/display.h"
 #include "screen/screen_control.h"

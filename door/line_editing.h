@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "door/wicker.h"
+#include "door/line_input.h"
 #include "session/session.h"
 
 namespace quorax {

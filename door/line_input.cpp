@@ -5,7 +5,7 @@
 #include "door/call_monitors.h"
 #include "door/line_editing.h"
 #include "door/sysop_keys.h"
-#include "door/wicker.h"
+#include "door/terminal_prompts.h"
 #include "platform/platform.h"
 #include "screen/display.h"
 #include "screen/failure_boundary.h"

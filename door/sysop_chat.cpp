@@ -2,8 +2,10 @@
 
 #include <string>
 
-#include "door/sysop_keys.h"
-#include "door/wicker.h"
+#include "door/caller_time.h"
+#include "door/interrupted_input.h"
+#include "door/line_input.h"
+#include "door/terminal_prompts.h"
 #include "platform/clock.h"
 #include "screen/display.h"
 #include "screen/failure_boundary.h"

@@ -1,7 +1,7 @@
 #include "door/sysop_shell.h"
 
-#include "door/sysop_keys.h"
-#include "door/wicker.h"
+#include "door/interrupted_input.h"
+#include "door/terminal_prompts.h"
 #include "platform/platform.h"
 #include "screen/display.h"
 #include "screen/failure_boundary.h"

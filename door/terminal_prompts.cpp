@@ -1,7 +1,7 @@
 #include <string>
 
 #include "door/call_monitors.h"
-#include "door/wicker.h"
+#include "door/line_input.h"
 #include "platform/platform.h"
 #include "screen/clreol.h"
 #include "screen/display.h"

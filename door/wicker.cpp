@@ -3,6 +3,7 @@
 #include "door/caller_line.h"
 #include "door/command_line.h"
 #include "door/configuration.h"
+#include "door/door_exit.h"
 #include "door/error_screens.h"
 #include "dropfile/conversions.h"
 #include "dropfile/getsys.h"

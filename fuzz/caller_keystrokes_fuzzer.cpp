@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/wicker.h"
+#include "door/line_input.h"
 #include "fuzz/fuzz_directory.h"
 #include "platform/clock.h"
 #include "platform/failure.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "door/call_monitors.h"
-#include "door/wicker.h"
+#include "door/line_input.h"
 #include "platform/platform.h"
 #include "tests/door/bbs_call.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "door/wicker.h"
+#include "door/call_monitors.h"
+#include "door/door_exit.h"
 #include "platform/platform.h"
 #include "screen/status_line.h"
 #include "tests/door/bbs_call.h"
