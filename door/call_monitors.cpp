@@ -9,6 +9,7 @@
 #include "screen/display.h"
 #include "screen/failure_boundary.h"
 #include "screen/screen_control.h"
+#include "terminal/pc_colours.h"
 
 namespace quorax {
 
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int32_t kSecondsPerDay = 86400;
 constexpr int32_t kKeyboardTimeout = 300;
-constexpr int16_t kLightRed = 12;
-constexpr int16_t kLightCyan = 11;
 
 // "Keyboard timeout after 5.0 minutes . . .": whole minutes with a leading blank, then the
 // fraction in hundredths of a minute, cut to whole digits.

@@ -5,12 +5,11 @@
 #include "platform/platform.h"
 #include "screen/display.h"
 #include "screen/screen_control.h"
+#include "terminal/pc_colours.h"
 
 namespace quorax {
 
 namespace {
-
-constexpr int16_t kLightRed = 12;
 
 [[noreturn]] void EndForMissingDriver(Door& door) {
   ClearScreen(door, 0);

@@ -11,6 +11,7 @@
 #include "screen/failure_boundary.h"
 #include "screen/screen_control.h"
 #include "session/error_log.h"
+#include "terminal/pc_colours.h"
 #include "terminal/text.h"
 
 namespace quorax {
@@ -18,8 +19,6 @@ namespace quorax {
 namespace {
 
 constexpr std::size_t kLongestMeasuredText = 78;
-constexpr int16_t kYellow = 14;
-constexpr int16_t kLightCyan = 11;
 
 // Releases the caller's line however the exit ends, also when a failure report ends it in the
 // middle. The line is not hung up: the BBS takes the call back.

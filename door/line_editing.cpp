@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "screen/display.h"
 #include "screen/screen_control.h"
+#include "terminal/screen_buffer.h"
 
 namespace quorax {
 
@@ -15,7 +16,6 @@ constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kEnter = 13;
 // Most terminals send DEL for their Backspace key.
 constexpr uint8_t kDelete = 127;
-constexpr int16_t kLastColumn = 80;
 constexpr std::size_t kMostWrapLines = 20;
 
 std::size_t EntryLength(const Door& door, const InputEntry& entry) {
@@ -33,8 +33,8 @@ TextStyle EchoStyle(const InputEntry& entry) {
 // The echo of a character written from column 79 on reaches column 80, where the line wraps
 // at its last blank.
 bool WouldWrap(const Door& door, const InputEntry& entry, char character) {
-  const int16_t col = std::clamp<int16_t>(door.state.CursorCol, 1, kLastColumn);
-  return Echoes(entry) && col + 1 >= kLastColumn &&
+  const int16_t col = std::clamp<int16_t>(door.state.CursorCol, 1, kScreenColumns);
+  return Echoes(entry) && col + 1 >= kScreenColumns &&
          (character == ' ' || door.state.InputLine.find(' ') != std::string::npos);
 }
 
@@ -83,7 +83,7 @@ EditResult TypeCharacter(Door& door, InputEntry& entry, char character) {
   }
   state.RawNextWrite = 0;
   state.InputLine += character;
-  if (Echoes(entry) && state.CursorCol >= kLastColumn) WrapWord(door, entry);
+  if (Echoes(entry) && state.CursorCol >= kScreenColumns) WrapWord(door, entry);
   const InputOptions& options = entry.options;
   const bool full = options.maxLength > 0 &&
                     EntryLength(door, entry) >= static_cast<std::size_t>(options.maxLength);
@@ -96,7 +96,7 @@ void StepCursorBack(DoorState& state) {
     --state.CursorCol;
   } else if (state.CursorRow > 1) {
     --state.CursorRow;
-    state.CursorCol = kLastColumn;
+    state.CursorCol = kScreenColumns;
   }
 }
 

@@ -7,13 +7,11 @@
 #include "screen/failure_boundary.h"
 #include "screen/screen_control.h"
 #include "screen/status_line.h"
+#include "terminal/pc_colours.h"
 
 namespace quorax {
 
 namespace {
-
-constexpr int16_t kLightRed = 12;
-constexpr int16_t kLightCyan = 11;
 
 void TellCallerOfShell(Door& door) {
   NewLines(door, 1);

@@ -18,12 +18,11 @@
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "screen/failure_boundary.h"
+#include "terminal/pc_colours.h"
 
 namespace quorax {
 
 namespace {
-
-constexpr int kLightRed = 12;
 
 bool LastCharactersContain(std::string_view text, std::size_t count, std::string_view part) {
   const std::string_view tail = text.size() > count ? text.substr(text.size() - count) : text;

@@ -9,6 +9,7 @@
 #include "dropfile/conversions.h"
 #include "dropfile/getsys.h"
 #include "dropfile/text_file.h"
+#include "platform/clock.h"
 #include "platform/failure.h"
 
 namespace quorax {
@@ -16,7 +17,6 @@ namespace quorax {
 namespace {
 
 constexpr int16_t kGtUserLocation = 45;
-constexpr int32_t kMinutesPerDay = 1440;
 constexpr std::size_t kSeparatorBlanks = 9;
 
 using SeparatorPositions = std::array<std::size_t, kSeparatorBlanks>;
