@@ -38,10 +38,8 @@ const InputOptions kIncomingQuestion{
 // becomes the BBS name the drop file is written back with.
 void ReadServiceSettings(AliasService& service) {
   Door& door = service.door;
-  const std::string& commandTail = door.state.CommandTail;
-  const std::string path = commandTail.substr(0, commandTail.find(' '));
-  const ServiceConfiguration configuration =
-      RunServiceStep(service, [&] { return ReadServiceConfiguration(path); });
+  const ServiceConfiguration configuration = RunServiceStep(
+      service, [&] { return ReadServiceConfiguration(door.commandLine.configurationPath); });
   service.settings = configuration.settings;
   door.caller.DropBbsName = configuration.BbsName;
 }

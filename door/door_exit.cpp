@@ -3,7 +3,6 @@
 #include <string>
 
 #include "door/call_monitors.h"
-#include "door/command_line.h"
 #include "door/error_screens.h"
 #include "dropfile/putsys.h"
 #include "platform/platform.h"
@@ -94,7 +93,7 @@ void ShowReturningToDos(LocalConsole& console) {
 }
 
 void ExitSteps(Door& door, std::string_view farewell) {
-  if (HasLocalWord(door.platform.dos.CommandLine())) {
+  if (door.commandLine.local) {
     ShowReturningToDos(door.platform.console);
   } else {
     if (UpperCase(farewell) == "Y") {

@@ -18,9 +18,9 @@ namespace {
 
 constexpr int kOldestDosMajor = 3;
 
-CommandLineOptions TakeCommandLine(Door& door) {
+const CommandLineOptions& TakeCommandLine(Door& door) {
   const DosServices& dos = door.platform.dos;
-  const CommandLineOptions options =
+  const CommandLineOptions& options = door.commandLine =
       ParseCommandLine(dos.CommandLine(), dos.EnvironmentValue("IRQ"));
   DoorState& state = door.state;
   state.CommandTail = options.configurationPath;
@@ -134,7 +134,7 @@ void TakeInheritedLine(Door& door) {
 
 void OpenDoorSteps(Door& door) {
   door.platform.dos.InstallHangupSignals();
-  const CommandLineOptions options = TakeCommandLine(door);
+  const CommandLineOptions& options = TakeCommandLine(door);
   OpenSysopView(door, options);
   RequireDosVersion(door);
   StartTimeBookkeeping(door);

@@ -69,7 +69,7 @@ TEST(CloseDoor, ReleasesTheLineWithoutHangingUp) {
 
 TEST(CloseDoor, ALocalTestRunOnlySaysReturningToDos) {
   OpenedCall call;
-  call.dos.commandLine = "LOCAL";
+  call.door.commandLine.local = true;
   const std::string dropFile = call.directory.Read("DOOR.SYS");
   call.door.state.TimeAdjust = -5;
   DrawStatusLine(call.door);
