@@ -55,8 +55,7 @@ void PlaceLocalCursor(Door& door) {
                       console.Screen().CursorVisible() ? 1 : 0);
 }
 
-void CheckTimeLimitsSteps(Door& door, int32_t& lastKeyTime) {
-  const int32_t now = TimeOfDaySeconds(door.platform.clock);
+void CheckTimeLimitsSteps(Door& door, int32_t& lastKeyTime, int32_t now) {
   if (lastKeyTime < 1) lastKeyTime = now;
   const int32_t idle = SecondsSince(lastKeyTime, now);
   if (idle > kKeyboardTimeout) EndForKeyboardTimeout(door);
@@ -99,8 +98,8 @@ void TakeCarrierLossNotice(Door& door) {
   }
 }
 
-void CheckTimeLimits(Door& door, int32_t& lastKeyTime) {
-  RunFrameworkStep(door, [&] { CheckTimeLimitsSteps(door, lastKeyTime); });
+void CheckTimeLimits(Door& door, int32_t& lastKeyTime, const LocalTime& now) {
+  RunFrameworkStep(door, [&] { CheckTimeLimitsSteps(door, lastKeyTime, now.secondOfDay); });
 }
 
 void HandleCarrierLoss(Door& door) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "door/line_input.h"
-#include "platform/clock.h"
 #include "screen/display.h"
 #include "screen/screen_control.h"
 #include "terminal/screen_buffer.h"
@@ -70,9 +69,9 @@ void WrapWord(Door& door, InputEntry& entry) {
   state.InputLine = tail;
 }
 
-EditResult TypeCharacter(Door& door, InputEntry& entry, char character) {
+EditResult TypeCharacter(Door& door, InputEntry& entry, char character, int32_t now) {
   DoorState& state = door.state;
-  state.LastKeyTime = TimeOfDaySeconds(door.platform.clock);
+  state.LastKeyTime = now;
   if (IsRefused(door, entry, character)) {
     WriteText(door, "", {.fg = 15, .bell = true});
     return EditResult::kGoOn;
@@ -141,14 +140,14 @@ void Backspace(Door& door, InputEntry& entry) {
 
 }  // namespace
 
-EditResult EditEntry(Door& door, InputEntry& entry, uint8_t character) {
+EditResult EditEntry(Door& door, InputEntry& entry, uint8_t character, int32_t now) {
   if (character == kBackspace || character == kDelete) {
     Backspace(door, entry);
     return EditResult::kGoOn;
   }
   if (character == kEnter) return EditResult::kFinished;
   if (character < ' ' || character >= 128) return EditResult::kGoOn;
-  return TypeCharacter(door, entry, static_cast<char>(character));
+  return TypeCharacter(door, entry, static_cast<char>(character), now);
 }
 
 void FinishEntry(Door& door, const InputEntry& entry) {
