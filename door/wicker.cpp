@@ -7,6 +7,7 @@
 #include "door/error_screens.h"
 #include "dropfile/conversions.h"
 #include "dropfile/getsys.h"
+#include "dropfile/reader_steps.h"
 #include "platform/platform.h"
 #include "screen/failure_boundary.h"
 #include "screen/status_line.h"
