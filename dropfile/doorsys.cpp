@@ -105,8 +105,6 @@ const std::array<LineRule, kDoorSysLines> kDoorSysRules{{
     {&C::MessagesLeft},                              // 52
 }};
 
-const TextDropFile kDoorSysFile{DropFileKind::kDoorSys, kDoorSysLocation, kDoorSysRules};
-
 std::size_t WrittenLineCount(const CallerInfo& caller) {
   if (caller.MainPath.empty()) return kLinesWithoutMainPath;
   if (caller.GenPath.empty()) return kLinesWithoutGenPath;
@@ -117,7 +115,8 @@ std::size_t WrittenLineCount(const CallerInfo& caller) {
 
 void ReadDoorSys(Door& door, const std::string& path) {
   CallerInfo& caller = door.caller;
-  const std::vector<std::string> lines = ReadTextDropFile(door, path, kDoorSysFile, 2);
+  const std::vector<std::string> lines =
+      ReadTextDropFile(door, path, {DropFileKind::kDoorSys, kDoorSysLocation, kDoorSysRules}, 2);
   // The port rule comes after the speed line, so that a local port overrides its speed.
   ApplyPortText(caller, caller.ComPortText);
   ReadLineRules(door, kDoorSysRules, lines, 3, kDoorSysLines);
