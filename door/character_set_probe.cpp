@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "door/call_monitors.h"
-#include "door/command_line.h"
 #include "platform/platform.h"
 
 namespace quorax {
@@ -66,7 +65,7 @@ bool ProbeFindsUtf8(Door& door, CursorPosition cursor) {
 
 void ChooseCharacterSet(Door& door, std::optional<CursorPosition> answeredAt) {
   SerialPort& serial = door.platform.serial;
-  switch (ParseCommandLine(door.platform.dos.CommandLine(), {}).characterSet) {
+  switch (door.commandLine.characterSet) {
     case CharacterSetChoice::kUtf8:
       serial.UseUtf8(true);
       return;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "door/wicker.h"
+#include "door/line_input.h"
 #include "session/session.h"
 
 namespace quorax {
@@ -20,9 +20,6 @@ struct InputEntry {
   // NoInputNewline as it stood when the call began: the call takes the flag for itself, so a
   // chat started inside PressEnter's entry still moves to a new line after each of its lines.
   bool withoutNewline = false;
-  // The second of the day at the start of the input loop's current pass: every keystroke of
-  // the pass was typed then.
-  int32_t passSecond = 0;
   // A character was refused in this pass; the caller hears one bell for all of them.
   bool refused = false;
 };
@@ -32,8 +29,9 @@ enum class EditResult { kGoOn, kFinished };
 // Applies one character typed on either side: backspace (BS or DEL), Enter, or a printable
 // character; other control characters and codes 128-255 are ignored, and a character past
 // the length limit is refused (noted in `refused`, nothing shown). kFinished when the entry
-// is complete (Enter, or the length limit reached with autoEnter 1).
-EditResult EditEntry(Door& door, InputEntry& entry, uint8_t character);
+// is complete (Enter, or the length limit reached with autoEnter 1). A typed character sets
+// LastKeyTime to `now`, the second of the day of the input loop's pass.
+EditResult EditEntry(Door& door, InputEntry& entry, uint8_t character, int32_t now);
 
 // The normal end: a new line unless the entry was asked for none, and the wrapped lines
 // joined in front of InputLine.

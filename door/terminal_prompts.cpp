@@ -3,20 +3,20 @@
 
 #include "door/call_monitors.h"
 #include "door/character_set_probe.h"
-#include "door/wicker.h"
+#include "door/line_input.h"
 #include "platform/platform.h"
 #include "screen/clreol.h"
 #include "screen/display.h"
 #include "screen/failure_boundary.h"
 #include "screen/screen_control.h"
 #include "screen/status_line.h"
+#include "terminal/pc_colours.h"
 
 namespace quorax {
 
 namespace {
 
 constexpr int kDetectionAttempts = 2;
-constexpr int16_t kLightRed = 12;
 // Room for a whole cursor-position report behind what the caller typed meanwhile.
 constexpr std::size_t kMostAnswerBytes = 64;
 

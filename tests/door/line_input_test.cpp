@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "door/wicker.h"
+#include "door/line_input.h"
 #include "platform/console_terminal.h"
 #include "screen/display.h"
 #include "terminal/key_codes.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "door/wicker.h"
+#include "door/terminal_prompts.h"
 #include "platform/platform.h"
 #include "terminal/key_codes.h"
 #include "tests/door/bbs_call.h"
@@ -143,8 +143,9 @@ TEST(DetectTerminal, TheCommandLineWordsChooseWithoutAsking) {
       {"quorax.cfg Cp437", false, false},
   };
   for (const auto& c : cases) {
-    OpenedCall call;
+    testing::BbsCall call;
     call.dos.commandLine = c.commandLine;
+    OpenDoor(call.door);
     if (c.answers) call.line.Arrive(300ms, Csi("12;1R"));
     DetectTerminal(call.door);
     EXPECT_EQ(call.line.SpeaksUtf8(), c.utf8) << c.commandLine;
