@@ -42,6 +42,14 @@ struct AliasCall : BbsCall {
     line.Arrive(3s, "\r");
   }
 
+  // A caller whose terminal is UTF-8: the probe character took one column.
+  struct Utf8Terminal {};
+  explicit AliasCall(Utf8Terminal) : BbsCall({.second = 58}) {
+    line.Arrive(500ms, "\x1b[1;1R");
+    line.Arrive(2s, "\x1b[1;2R");
+    line.Arrive(3s, "\r");
+  }
+
   // A local run: the sysop at the keyboard, nothing on the line.
   struct Local {};
   explicit AliasCall(Local) : BbsCall({.second = 58}) { dos.commandLine = "quorax.cfg LOCAL"; }

@@ -247,6 +247,48 @@ TEST(GetInput, ThePassThatTakesAPasteDrawsTheViewOnce) {
   EXPECT_EQ(view.sentAtEachDraw.back(), call.line.Sent().rfind("\r\n"));
 }
 
+TEST(GetInput, AUtf8CallersCharactersBeyondAsciiLeaveNothingInTheEntry) {
+  const struct {
+    const char* name;
+    std::vector<std::string> reads;
+  } cases[] = {
+      {"e acute",
+       {"ab\xc3\xa9"
+        "cd\r"}},
+      {"a three-byte character without a CP437 byte",
+       {"ab\xe2\x82\xac"
+        "cd\r"}},
+      {"a box character, which has one",
+       {"ab\xe2\x95\x90"
+        "cd\r"}},
+      {"a broken sequence",
+       {"ab\xe2\x82"
+        "cd\r"}},
+      {"stray continuation bytes",
+       {"ab\x82\xac"
+        "cd\r"}},
+      {"a character split over two reads",
+       {"ab\xe2",
+        "\x82\xac"
+        "cd\r"}},
+      {"e acute split over two reads",
+       {"ab\xc3",
+        "\xa9"
+        "cd\r"}},
+  };
+  for (const auto& c : cases) {
+    InputCall call;
+    call.line.UseUtf8(true);
+    auto at = call.clock.Now();
+    for (const std::string& read : c.reads) call.line.Arrive(at += 1s, read);
+    GetInput(call.door, Echoed(10));
+    EXPECT_EQ(call.door.state.InputLine, "abcd") << c.name;
+    EXPECT_EQ(call.CallerRows()[0], "abcd") << c.name;
+    EXPECT_EQ(call.LocalRows()[0], "abcd") << c.name;
+    EXPECT_EQ(Bells(call.line.Sent()), 0u) << c.name;
+  }
+}
+
 TEST(GetInput, TheBytesAfterAnEnterWaitForTheNextEntry) {
   InputCall call;
   EXPECT_EQ(call.Entered(Echoed(), "one\rtwo\r"), "one");

@@ -103,6 +103,33 @@ TEST(DescriptorLine, ATelnetSocketCarriesTheCallersBytesWithoutTheProtocol) {
   EXPECT_FALSE(port.CarrierLost());
 }
 
+// What the port has taken in as characters: a UTF-8 character still incomplete gives none.
+std::string ReadCharacters(PosixSerialPort& port) {
+  std::string characters;
+  while (port.ByteWaiting()) {
+    if (const uint8_t byte = port.ReadByte(); byte != 0)
+      characters.push_back(static_cast<char>(byte));
+  }
+  return characters;
+}
+
+TEST(DescriptorLine, OnATelnetSocketTheUtf8LayerComesAboveTheTelnetLayer) {
+  TelnetConnection connection;
+  PosixSerialPort port;
+  ASSERT_TRUE(OpenOn(port, kInheritedTelnetSocket, connection.door));
+  port.UseUtf8(true);
+
+  // A command inside a character, and a character split over two reads.
+  connection.Send("J\xc3" + std::string{kIac, kNop} + "\xa9S\xe2\x95");
+  EXPECT_EQ(ReadCharacters(port), "J\x82S");
+  connection.Send(std::string{kIac, kDo, kEcho} + "\x90\r");
+  EXPECT_EQ(ReadCharacters(port), "\xcd\r");
+
+  // Translated first, then encoded: UTF-8 holds no 0xFF for telnet to double.
+  port.SendText("\xC9\xCD\xBB \xFF\x1b[0m\r\n");
+  EXPECT_EQ(connection.Receive(18), "╔═╗ \u00A0\x1b[0m\r\n");
+}
+
 TEST(DescriptorLine, AFlushStillEndsACommandItCuts) {
   TelnetConnection connection;
   PosixSerialPort port;
