@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -14,6 +15,11 @@
 namespace quorax {
 
 namespace {
+
+// The longest the sysop's view lags behind a caller who keeps typing.
+constexpr std::chrono::milliseconds kLongestViewDelay{50};
+// The moment the view began to wait, when it waits for nothing.
+constexpr std::chrono::milliseconds kViewNotWaiting = std::chrono::milliseconds::min();
 
 // What one pass of the input loop did.
 enum class PassOutcome {
@@ -94,6 +100,22 @@ PassOutcome RunPass(Door& door, InputEntry& entry, int32_t& statusSecond, const 
   return local == PassOutcome::kIdle ? caller : local;
 }
 
+// The sysop's view is drawn in the loop's wait, once the line is quiet (WaitForActivity); a
+// caller who never stops typing makes it wait kLongestViewDelay at most, drawn then at the end
+// of a pass, after its echoes.
+void ShowOverdueChanges(Platform& platform, std::chrono::milliseconds& waitingSince) {
+  LocalConsole& console = platform.console;
+  if (!console.HasChanges()) {
+    waitingSince = kViewNotWaiting;
+    return;
+  }
+  const std::chrono::milliseconds now = platform.clock.Now();
+  if (waitingSince == kViewNotWaiting) waitingSince = now;
+  if (now - waitingSince < kLongestViewDelay) return;
+  console.ShowChanges();
+  waitingSince = kViewNotWaiting;
+}
+
 bool TimeLimitPassed(int32_t timeLimit, int32_t entryTime, int32_t now) {
   if (timeLimit == 0) return false;
   const int32_t elapsed = SecondsSince(entryTime, now);
@@ -111,11 +133,11 @@ void GetInputSteps(Door& door, const InputOptions& options) {
                    .startCol = state.CursorCol,
                    .withoutNewline = std::exchange(state.NoInputNewline, int16_t{0}) == 1};
   int32_t statusSecond = -1;
+  std::chrono::milliseconds viewWaiting = kViewNotWaiting;
   for (;;) {
     const LocalTime now = door.platform.clock.Snapshot();
     const PassOutcome outcome = RunPass(door, entry, statusSecond, now);
-    // The pass's echoes have gone to the caller: now the sysop's view, once for all of them.
-    door.platform.console.ShowChanges();
+    ShowOverdueChanges(door.platform, viewWaiting);
     if (outcome == PassOutcome::kFinished) return FinishEntry(door, entry);
     if (outcome == PassOutcome::kEnded) return;
     if (TimeLimitPassed(options.timeLimit, entryTime, now.secondOfDay)) {
@@ -123,7 +145,10 @@ void GetInputSteps(Door& door, const InputOptions& options) {
       return;
     }
     // Nothing to do: sleep until a byte, a key or the next whole second.
-    if (outcome == PassOutcome::kIdle) WaitForActivity(door.platform);
+    if (outcome == PassOutcome::kIdle) {
+      WaitForActivity(door.platform);
+      if (!door.platform.console.HasChanges()) viewWaiting = kViewNotWaiting;
+    }
   }
 }
 

@@ -48,6 +48,14 @@ ssize_t WriteWithoutWaiting(int descriptor, std::string_view bytes) {
   return count;
 }
 
+// The bytes written at once, 0 when the line has no room, nullopt when it has hung up.
+std::optional<std::size_t> WriteNow(int descriptor, std::string_view text) {
+  const ssize_t count = WriteWithoutWaiting(descriptor, text.substr(0, kWriteChunk));
+  if (count >= 0) return static_cast<std::size_t>(count);
+  if (Retryable(errno)) return 0;
+  return std::nullopt;
+}
+
 LineState ReadOnce(int descriptor, std::string& into, std::size_t room) {
   char chunk[kReadChunk];
   const ssize_t count = read(descriptor, chunk, std::min(room, sizeof chunk));
@@ -71,16 +79,19 @@ bool ReportsHangUp(int descriptor) {
   return (EventsNow(descriptor, 0) & kHangUpEvents) != 0;
 }
 
+// Most sends, an echo above all, find room at once: the write comes first, and the wait for
+// room only when the line is full.
 std::optional<std::size_t> SendPart(int descriptor, std::string_view text,
                                     std::chrono::milliseconds patience) {
+  if (const std::optional<std::size_t> written = WriteNow(descriptor, text);
+      !written || *written > 0) {
+    return written;
+  }
   pollfd entry{descriptor, POLLOUT, 0};
   if (PollOpenToHangup({&entry, 1}, patience) == 0) return 0;
   if (entry.revents & kHangUpEvents) return std::nullopt;
   if (!(entry.revents & POLLOUT)) return 0;
-  const ssize_t count = WriteWithoutWaiting(descriptor, text.substr(0, kWriteChunk));
-  if (count >= 0) return static_cast<std::size_t>(count);
-  if (Retryable(errno)) return 0;
-  return std::nullopt;
+  return WriteNow(descriptor, text);
 }
 
 void DiscardArrived(int descriptor) {

@@ -30,8 +30,8 @@ struct ScreenPosition {
 // ConsoleTerminal once the door has one. Until then the console is headless.
 //
 // Writes change the buffer only; ShowChanges draws them. The door shows the changes before
-// every wait and once a pass of its input loop, after the caller's echo has been sent, so the
-// caller never waits for the sysop's view and the view is drawn once for many writes.
+// its waits, once the caller has been answered, so the caller never waits for the sysop's
+// view and the view is drawn once for many writes.
 class LocalConsole {
  public:
   LocalConsole();
@@ -46,6 +46,8 @@ class LocalConsole {
   void DetachTerminal();
   // Draws on the terminal what the buffer holds when anything changed since it was last shown.
   void ShowChanges();
+  // True when the buffer changed since it was last shown.
+  bool HasChanges() const { return changed_; }
 
   // Puts the cursor; show 0 hides it, 1 shows it.
   void LocalLocate(int row, int col, int show);

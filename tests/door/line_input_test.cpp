@@ -233,7 +233,7 @@ TEST(GetInput, EachEchoReachesTheCallerBeforeTheViewIsDrawnOnceForIt) {
   EXPECT_EQ(call.LocalRows()[0], "abc");
 }
 
-TEST(GetInput, ThePassThatTakesAPasteDrawsTheViewOnce) {
+TEST(GetInput, APasteIsDrawnOnceAtTheNextWait) {
   InputCall call;
   WatchedView view(call.line);
   call.console.AttachTerminal(view);
@@ -241,10 +241,12 @@ TEST(GetInput, ThePassThatTakesAPasteDrawsTheViewOnce) {
   call.line.Arrive(1s, "the quick brown fox\r");
   GetInput(call.door, Echoed());
   EXPECT_EQ(call.door.state.InputLine, "the quick brown fox");
-  // One draw for the prompt before the wait, one for the pass that took the whole line.
+  // The prompt, drawn in the wait before the paste came; the pass that took the whole line
+  // ended the entry, and the next wait draws it.
+  EXPECT_EQ(view.sentAtEachDraw.size() - drawsBefore, 1u);
+  WaitForActivity(call.platform);
   EXPECT_EQ(view.sentAtEachDraw.size() - drawsBefore, 2u);
-  // Drawn after the last echo, before the entry's new line.
-  EXPECT_EQ(view.sentAtEachDraw.back(), call.line.Sent().rfind("\r\n"));
+  EXPECT_EQ(view.sentAtEachDraw.back(), call.line.Sent().size());
 }
 
 TEST(GetInput, AUtf8CallersCharactersBeyondAsciiLeaveNothingInTheEntry) {
@@ -376,7 +378,8 @@ TEST(GetInput, AByteIsHandledWhenItArrivesAndTheWaitNeverSpins) {
   call.line.Arrive(20250ms, "\r");
   GetInput(call.door, Echoed());
   EXPECT_EQ(call.clock.Now(), 20250ms);
-  EXPECT_LE(call.clock.WaitCount() - waitsBefore, 21);
+  // One wait a second, and the moment's quiet before the prompt was drawn.
+  EXPECT_LE(call.clock.WaitCount() - waitsBefore, 22);
 }
 
 TEST(GetInput, LocalKeysGoToTheSysopKeyStepAndEscEndsAChatLine) {

@@ -1,0 +1,84 @@
+// How soon a caller sees his keystroke while the sysop watches: the quorax program on a serial
+// line (a pseudo-terminal that COM5 names) with the sysop's view open in a tmux server of the
+// benchmark's own, at the alias prompt, against a pseudo-terminal's own limit measured in the
+// same run, keystroke by keystroke in turn: the median of the door's keystroke-to-echo times
+// over the limit's, and the door's 99th percentile.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/caller_pty.h"
+#include "bench/echo_timing.h"
+#include "bench/quorax_call.h"
+
+namespace {
+
+constexpr double kGoalRatio = 1.3;
+constexpr double kGoalP99Milliseconds = 1.0;
+
+bool Succeeds(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A tmux server on a socket in the node directory, with one 80x25 pane running quorax with
+// its view; the server goes with the object.
+class SysopPane {
+ public:
+  SysopPane(const bench::QuoraxNode& node, const std::string& comDevice)
+      : socket_((node.Path() / "tmux.socket").string()) {
+    started_ = Succeeds(Tmux("new-session -d -s door -x 80 -y 25 -c '" + node.Path().string() +
+                             "' 'env COM5=" + comDevice + " TERM=tmux-256color " + QUORAX_PROGRAM +
+                             " quorax.cfg'"));
+  }
+  ~SysopPane() { Succeeds(Tmux("kill-server")); }
+  SysopPane(const SysopPane&) = delete;
+  SysopPane& operator=(const SysopPane&) = delete;
+
+  bool Started() const { return started_; }
+
+ private:
+  std::string Tmux(const std::string& arguments) const {
+    return "env -u TMUX tmux -f /dev/null -S '" + socket_ + "' " + arguments;
+  }
+
+  std::string socket_;
+  bool started_ = false;
+};
+
+bench::EchoTimes MeasuredEchoTimes() {
+  bench::QuoraxNode node(5);
+  std::string slave;
+  const int master = OpenPseudoTerminal(slave);
+  if (!node.Made() || master < 0) return {};
+  bench::CallerEnd caller(master);
+  const SysopPane pane(node, slave);
+  bench::RawEchoChild limit;
+  if (!pane.Started() || !limit.Started() || !bench::ReachAliasPrompt(caller)) return {};
+  return bench::EchoTimesInTurn(caller, bench::AliasPromptKeystroke, limit.Caller());
+}
+
+}  // namespace
+
+int main() {
+  if (!Succeeds("command -v tmux")) {
+    std::fprintf(stderr, "echo_latency_view: tmux is not installed\n");
+    return 1;
+  }
+  const bench::EchoTimes times = MeasuredEchoTimes();
+  if (times.door.empty()) {
+    std::fprintf(stderr, "echo_latency_view: the keystrokes were not echoed\n");
+    return 1;
+  }
+  const std::vector<double>& door = times.door;
+  const std::vector<double>& limit = times.limit;
+  const double limitMedian = bench::Quantile(limit, 0.5);
+  const double doorMedian = bench::Quantile(door, 0.5);
+  std::printf(
+      "echo_latency_view_ratio_vs_limit: %.2f (goal <= %.1f with p99 < %.0f ms; p50 %.3f ms "
+      "against the pseudo-terminal's %.3f ms, p99 %.3f ms)\n",
+      doorMedian / limitMedian, kGoalRatio, kGoalP99Milliseconds, doorMedian, limitMedian,
+      bench::Quantile(door, 0.99));
+  return 0;
+}
