@@ -1,7 +1,8 @@
 // How soon a caller sees his keystroke, through the quorax program itself in driver mode at
 // the alias prompt, against a pseudo-terminal's own limit measured in the same run, keystroke
 // by keystroke in turn: the median of the door's keystroke-to-echo times over the median of a
-// raw echo child's, and the door's 99th percentile.
+// raw echo child's, and the door's 99th percentile. The door and the limit run on one
+// processor, the caller on another.
 
 #include <cstdio>
 #include <vector>
@@ -16,8 +17,10 @@ constexpr double kGoalRatio = 1.2;
 bench::EchoTimes MeasuredEchoTimes() {
   bench::QuoraxNode node(1);
   if (!node.Made()) return {};
-  bench::QuoraxOnDriverLine door;
-  bench::RawEchoChild limit;
+  const bench::ProcessorPair processors = bench::ChooseProcessors();
+  bench::StayOn(processors.caller);
+  bench::QuoraxOnDriverLine door(processors.timed);
+  bench::RawEchoChild limit(processors.timed);
   if (!door.Started() || !limit.Started() || !bench::ReachAliasPrompt(door.Caller())) return {};
   return bench::EchoTimesInTurn(door.Caller(), bench::AliasPromptKeystroke, limit.Caller());
 }

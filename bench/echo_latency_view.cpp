@@ -2,7 +2,8 @@
 // line (a pseudo-terminal that COM5 names) with the sysop's view open in a tmux server of the
 // benchmark's own, at the alias prompt, against a pseudo-terminal's own limit measured in the
 // same run, keystroke by keystroke in turn: the median of the door's keystroke-to-echo times
-// over the limit's, and the door's 99th percentile.
+// over the limit's, and the door's 99th percentile. The door and the limit run on one
+// processor, the caller on another.
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,11 +27,12 @@ bool Succeeds(const std::string& command) {
 // its view; the server goes with the object.
 class SysopPane {
  public:
-  SysopPane(const bench::QuoraxNode& node, const std::string& comDevice)
+  SysopPane(const bench::QuoraxNode& node, const std::string& comDevice, int cpu)
       : socket_((node.Path() / "tmux.socket").string()) {
+    const std::string pinned = cpu < 0 ? "" : "taskset -c " + std::to_string(cpu) + " ";
     started_ = Succeeds(Tmux("new-session -d -s door -x 80 -y 25 -c '" + node.Path().string() +
-                             "' 'env COM5=" + comDevice + " TERM=tmux-256color " + QUORAX_PROGRAM +
-                             " quorax.cfg'"));
+                             "' 'env COM5=" + comDevice + " TERM=tmux-256color " + pinned +
+                             QUORAX_PROGRAM + " quorax.cfg'"));
   }
   ~SysopPane() { Succeeds(Tmux("kill-server")); }
   SysopPane(const SysopPane&) = delete;
@@ -53,8 +55,10 @@ bench::EchoTimes MeasuredEchoTimes() {
   const int master = OpenPseudoTerminal(slave);
   if (!node.Made() || master < 0) return {};
   bench::CallerEnd caller(master);
-  const SysopPane pane(node, slave);
-  bench::RawEchoChild limit;
+  const bench::ProcessorPair processors = bench::ChooseProcessors();
+  const SysopPane pane(node, slave, processors.timed);
+  bench::StayOn(processors.caller);
+  bench::RawEchoChild limit(processors.timed);
   if (!pane.Started() || !limit.Started() || !bench::ReachAliasPrompt(caller)) return {};
   return bench::EchoTimesInTurn(caller, bench::AliasPromptKeystroke, limit.Caller());
 }

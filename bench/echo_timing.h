@@ -69,16 +69,19 @@ inline double Quantile(std::vector<double> times, double share) {
 }
 
 // A child that echoes every byte the moment it comes, on a raw pseudo-terminal: the fastest
-// echo the line can carry.
+// echo the line can carry. It runs on processor `cpu` alone unless that is -1.
 class RawEchoChild {
  public:
-  RawEchoChild() {
+  explicit RawEchoChild(int cpu) {
     std::string slave;
     const int master = OpenPseudoTerminal(slave);
     if (master < 0) return;
     caller_ = std::make_unique<CallerEnd>(master);
     child_ = fork();
-    if (child_ == 0) Echo(slave, master);
+    if (child_ == 0) {
+      StayOn(cpu);
+      Echo(slave, master);
+    }
   }
   ~RawEchoChild() {
     if (caller_) caller_->HangUp();

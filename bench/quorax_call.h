@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -26,6 +27,40 @@ namespace bench {
 using SteadyClock = std::chrono::steady_clock;
 
 inline constexpr std::string_view kAliasPrompt = "QUIT to quit : ";
+
+// Two processors of those the benchmark may use: one for the caller, one for the processes it
+// times (a door and the line's limit), so that every keystroke crosses between the same two
+// whatever the scheduler would choose; -1 each where there is only one.
+struct ProcessorPair {
+  int caller = -1;
+  int timed = -1;
+};
+
+inline ProcessorPair ChooseProcessors() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return {};
+  ProcessorPair pair;
+  for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    if (pair.timed < 0) {
+      pair.timed = cpu;
+    } else {
+      pair.caller = cpu;
+      break;
+    }
+  }
+  return pair.caller < 0 ? ProcessorPair{} : pair;
+}
+
+// Keeps the calling process (and the children it starts after) on one processor; nothing for -1.
+inline void StayOn(int cpu) {
+  if (cpu < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  sched_setaffinity(0, sizeof one, &one);
+}
 
 // A fresh node directory, made the working directory: DOOR.SYS for a caller on COM `port`, the
 // nine-line configuration naming it and the three alias files (empty unless written later).
@@ -136,16 +171,20 @@ inline bool ReachAliasPrompt(CallerEnd& caller) {
 }
 
 // quorax in driver mode (/FD) in a child process, as a Linux BBS runs a door: the line is the
-// child's standard input and output and its controlling terminal.
+// child's standard input and output and its controlling terminal. The child runs on processor
+// `cpu` alone unless that is -1.
 class QuoraxOnDriverLine {
  public:
-  QuoraxOnDriverLine() {
+  explicit QuoraxOnDriverLine(int cpu = -1) {
     std::string slave;
     const int master = OpenPseudoTerminal(slave);
     if (master < 0) return;
     caller_ = std::make_unique<CallerEnd>(master);
     child_ = fork();
-    if (child_ == 0) RunQuorax(slave, master);
+    if (child_ == 0) {
+      StayOn(cpu);
+      RunQuorax(slave, master);
+    }
   }
   ~QuoraxOnDriverLine() { End(); }
   QuoraxOnDriverLine(const QuoraxOnDriverLine&) = delete;
