@@ -6,6 +6,7 @@
 
 #include "alias/alias_service.h"
 #include "platform/clock.h"
+#include "platform/failure.h"
 
 namespace quorax {
 
@@ -20,6 +21,8 @@ std::string FaultNumberLine(int16_t code, const Clock& clock);
 // "Quorax.ERR", the caller is told that the door ends, and the door quits with the failure
 // left pending for the exit's own record in "WICKER.ERR". A fault log that cannot be written
 // does not stop the rest.
+// The fault also goes to the system log, naming the file and the reason where it can.
+[[noreturn]] void ServiceFaultHandler(AliasService& service, const Failure& failure);
 [[noreturn]] void ServiceFaultHandler(AliasService& service, int16_t code);
 
 }  // namespace quorax

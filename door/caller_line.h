@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "session/session.h"
 
 namespace quorax {
@@ -8,6 +10,10 @@ namespace quorax {
 // enables the carrier-loss notice. A driver-mode line that does not answer ends the door:
 // "Fossil driver not initialized!", 5 seconds, then CloseDoor with the farewell.
 void OpenCallerLine(Door& door);
+
+// The descriptors that carry the caller's line: standard input and output in driver mode, the
+// descriptor DOOR32.SYS names; none for a serial device or a local run.
+std::vector<int> CallerLineDescriptors(const Door& door);
 
 // Closes the line, waits 2 seconds and opens it again; a caller found gone afterwards ends
 // the call through HandleCarrierLoss.

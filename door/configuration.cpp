@@ -48,7 +48,10 @@ std::string ExpandEnvironmentTokens(std::string path, const DosServices& dos) {
 
 FrameworkConfiguration ReadConfiguration(const std::string& path, const DosServices& dos) {
   std::vector<std::string> lines = ReadPresentTextLines(path, kLinesRead);
-  if (lines.size() < kRequiredLines) throw Failure{failure_code::kInputPastEnd, 0};
+  if (lines.size() < kRequiredLines) {
+    throw Failure{failure_code::kInputPastEnd, 0, path,
+                  "fewer than " + std::to_string(kRequiredLines) + " lines"};
+  }
   for (std::string& line : lines) line = Trim(line);
   return {
       .dropFilePath = ExpandEnvironmentTokens(lines[0], dos),

@@ -103,8 +103,16 @@ void RunDropFileReader(Door& door, DropFileKind kind, const GtUserConfiguration&
   throw Failure{failure_code::kBadFileName, 0};
 }
 
+// A failure met inside a reader names the drop file where it names no file of its own.
 void ReadDropFile(Door& door, DropFileKind kind, const GtUserConfiguration& gtUser) {
-  RunFrameworkStep(door, [&] { RunDropFileReader(door, kind, gtUser); });
+  RunFrameworkStep(door, [&] {
+    try {
+      RunDropFileReader(door, kind, gtUser);
+    } catch (Failure& failure) {
+      if (failure.path.empty()) failure.path = door.caller.DropFilePath;
+      throw;
+    }
+  });
 }
 
 void CompleteCallerInfo(CallerInfo& caller) {
@@ -120,10 +128,10 @@ void RequireDropFile(Door& door, const std::string& path, int16_t location) {
   // A directory is there but is no file: the same failure as any other path that is not one.
   std::error_code error;
   if (!path.empty() && std::filesystem::is_directory(FindPathIgnoringCase(path), error)) {
-    throw Failure{failure_code::kPathFileAccessError, 0};
+    throw Failure{failure_code::kPathFileAccessError, 0, path, "a directory"};
   }
   ShowDropFileMissing(door.platform);
-  throw Failure{failure_code::kFileNotFound, location};
+  throw Failure{failure_code::kFileNotFound, location, path, ReadFailureReason(path)};
 }
 
 }  // namespace quorax

@@ -37,6 +37,9 @@ class DosServices {
   // Shows the local console on the sysop's own terminal when there is one that can place text
   // and is not the caller's line (standard input and output in driver mode); headless else.
   virtual void OpenSysopView(LocalConsole& console, bool lineIsStandardIo) = 0;
+  // Why the sysop's view stayed headless although the line is not standard input and output
+  // (no terminal, TERM unset or unknown); empty when the view is open or was not asked for.
+  virtual std::string SysopViewProblem() const { return {}; }
 };
 
 }  // namespace quorax

@@ -28,10 +28,12 @@ class PosixDos final : public DosServices {
   // The curses view on the door's own terminal (see MakeSysopTerminal); opened once, a later
   // call shows the same view on the console given.
   void OpenSysopView(LocalConsole& console, bool lineIsStandardIo) override;
+  std::string SysopViewProblem() const override { return sysopViewProblem_; }
 
  private:
   std::string commandLine_;
   std::unique_ptr<ConsoleTerminal> sysopTerminal_;
+  std::string sysopViewProblem_;
 };
 
 }  // namespace quorax

@@ -26,6 +26,7 @@ class FakeDos final : public DosServices {
   bool hangupSignalled = false;
   bool sysopViewOpened = false;
   bool sysopViewLineIsStandardIo = false;
+  std::string sysopViewProblem;
 
   DosVersionNumber DosVersion() const override { return version; }
   std::string EnvironmentValue(std::string_view name) const override;
@@ -40,6 +41,7 @@ class FakeDos final : public DosServices {
     sysopViewOpened = true;
     sysopViewLineIsStandardIo = lineIsStandardIo;
   }
+  std::string SysopViewProblem() const override { return sysopViewProblem; }
 
  private:
   const Clock* hangupClock_ = nullptr;
