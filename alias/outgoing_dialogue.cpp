@@ -4,6 +4,7 @@
 
 #include "alias/alias_creation.h"
 #include "alias/alias_rule.h"
+#include "alias/mail_log.h"
 #include "alias/service_boundary.h"
 #include "door/wicker.h"
 
@@ -45,6 +46,7 @@ DialogueEnd FileAlias(AliasService& service) {
     RefuseForbiddenAlias(door, alias);
     return DialogueEnd::kNewPass;
   }
+  RecordAliasCreated(service, AliasKind::kOutgoing, alias);
   ConfirmCreated(service);
   return DialogueEnd::kQuit;
 }

@@ -65,8 +65,9 @@ std::string SystemErrorText(int error) {
 }
 
 std::string FailureDescription(const Failure& failure) {
-  std::string text = failure.path.empty() ? "" : failure.path + ": ";
-  if (!failure.reason.empty()) text += failure.reason + " ";
+  std::string text = failure.path;
+  if (!failure.reason.empty()) text += (text.empty() ? "" : ": ") + failure.reason;
+  if (!text.empty()) text += ' ';
   text +=
       "(failure " + std::to_string(failure.code) + ", " + std::string(FailureText(failure.code));
   if (failure.line != 0) text += ", at line " + std::to_string(failure.line);

@@ -50,7 +50,7 @@ int16_t FailureCodeFromErrno(int error);
 // The system's text for an error number (strerror).
 std::string SystemErrorText(int error);
 
-// The failure named for the sysop: "PATH: reason (failure N, text)", with " at line N" for a
+// The failure named for the sysop: "PATH: reason (failure N, text)", with ", at line N" for a
 // location, leaving out what is not known.
 std::string FailureDescription(const Failure& failure);
 
