@@ -7,7 +7,7 @@
 #include "alias/mail_log.h"
 #include "alias/service_boundary.h"
 #include "alias/title_screens.h"
-#include "door/wicker.h"
+#include "door/line_input.h"
 #include "screen/screen_control.h"
 #include "terminal/text.h"
 

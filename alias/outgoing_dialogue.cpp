@@ -6,7 +6,7 @@
 #include "alias/alias_rule.h"
 #include "alias/mail_log.h"
 #include "alias/service_boundary.h"
-#include "door/wicker.h"
+#include "door/line_input.h"
 
 namespace quorax {
 

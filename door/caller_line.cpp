@@ -1,18 +1,18 @@
 #include "door/caller_line.h"
 
 #include "door/call_monitors.h"
+#include "door/door_exit.h"
 #include "door/error_screens.h"
-#include "door/wicker.h"
 #include "platform/platform.h"
 #include "screen/display.h"
 #include "screen/screen_control.h"
 #include "session/trouble_report.h"
+#include "terminal/pc_colours.h"
 
 namespace quorax {
 
 namespace {
 
-constexpr int16_t kLightRed = 12;
 constexpr int kStandardInput = 0;
 constexpr int kStandardOutput = 1;
 // How long the sysop has to read why the serial device would not open.

@@ -7,7 +7,6 @@
 #include "alias/program_information.h"
 #include "alias/quorax.h"
 #include "door/caller_line.h"
-#include "door/command_line.h"
 #include "platform/local_console.h"
 #include "platform/platform.h"
 #include "platform/posix_dos.h"
@@ -45,9 +44,8 @@ CallEnd RunCall(int argc, char** argv, quorax::SystemLog& log) {
   end.troubleLines = door.TroubleLines;
   // A local run is all on the sysop's terminal; otherwise standard error may be the caller's
   // line or the BBS's own log.
-  end.troubleToStandardError =
-      quorax::HasLocalWord(dos.CommandLine()) ||
-      quorax::StandardErrorIsOwnTerminal(quorax::CallerLineDescriptors(door));
+  end.troubleToStandardError = door.commandLine.local || quorax::StandardErrorIsOwnTerminal(
+                                                             quorax::CallerLineDescriptors(door));
   return end;
 }
 
