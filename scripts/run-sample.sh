@@ -11,18 +11,8 @@ cmake -S "$root" -B "$root/build-run" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build-run" --target quorax
 
 sample="${1:-$(mktemp -d "${TMPDIR:-/tmp}/quorax-sample.XXXXXX")}"
-mkdir -p "$sample"
-sample="$(cd "$sample" && pwd)"
+"$root/scripts/sample-system.sh" "$sample"
 cd "$sample"
-
-# The nine configuration lines, CR LF ended as a DOS-era BBS writes them.
-[[ -e quorax.cfg ]] ||
-  printf '%s\r\n' "$sample/DOOR.SYS" "Quorax Sample BBS" "Sam" "Sysop" \
-    "$sample/aliases.db" "$sample/users.lst" "$sample/forbidden.lst" "@bbs.example.org" "" \
-    >quorax.cfg
-[[ -e aliases.db ]] || : >aliases.db
-[[ -e users.lst ]] || : >users.lst
-[[ -e forbidden.lst ]] || sed 's/$/\r/' "$root/doc/forbidden.lst" >forbidden.lst
 
 "$root/build-run/alias/main/quorax" quorax.cfg LOCAL || status=$?
 echo "The sample system is in $sample (quorax.cfg, aliases.db, users.lst, forbidden.lst, Quorax.ERR)."
