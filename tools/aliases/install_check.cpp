@@ -41,13 +41,13 @@ void CheckDropFilePath(const ToolConfiguration& configuration, InstallReport& re
   const std::vector<std::string> lines = ReadPresentTextLines(configuration.path, kDropFileLine);
   const std::string dropFile = lines.empty() ? std::string() : Trim(lines[0]);
   const std::string where = configuration.path + ":" + std::to_string(kDropFileLine);
-  if (DropFileKindOf(dropFile) == DropFileKind::kUnknown) {
-    report.Problem(where, "drop file " + Quoted(dropFile) +
+  const PosixDos dos(0, nullptr);
+  if (DropFileKindOf(ExpandEnvironmentTokens(dropFile, dos)) == DropFileKind::kUnknown) {
+    report.Problem(where, "drop file \"" + PrintableInQuotes(dropFile) + "\"" +
                               " is of no kind the door reads (PCBOARD.SYS, USERS.SYS, DOOR.SYS, "
                               "CALLINFO.BBS, DORINFOx.DEF, SFDOORS.DAT, USERINFO.DAT, GTUSER.BBS, "
                               "TRIBBS.SYS, DOOR32.SYS)");
   }
-  const PosixDos dos(0, nullptr);
   for (const EnvironmentToken& token : EnvironmentTokensIn(dropFile)) {
     const std::string value = dos.EnvironmentValue(token.variable);
     const std::string named = std::string(token.token) + " is " + std::string(token.variable);
