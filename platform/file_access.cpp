@@ -110,6 +110,11 @@ std::string CurrentFolderWriteProblem() {
   return SystemErrorText(errno);
 }
 
+std::string CurrentFolderPath() {
+  char path[PATH_MAX];
+  return ::getcwd(path, sizeof path) != nullptr ? std::string(path) : ".";
+}
+
 std::string LockSharingProblem(const std::string& path) {
   char resolved[PATH_MAX];
   if (::realpath(FindPathIgnoringCase(path).c_str(), resolved) == nullptr) return {};

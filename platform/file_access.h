@@ -19,6 +19,9 @@ std::vector<std::string> FileAccessProblems(const std::string& path, FileUse use
 // when it can.
 std::string CurrentFolderWriteProblem();
 
+// The current folder's path; "." when it cannot be told.
+std::string CurrentFolderPath();
+
 // Why locks on the file at `path` would not reach other hosts: the options of the NFS mount
 // that hold it which keep locks on the one host; empty otherwise.
 std::string LockSharingProblem(const std::string& path);

@@ -68,7 +68,7 @@ void CheckLocks(const std::string& aliasDatabase, InstallReport& report) {
 
 void CheckLogFolder(InstallReport& report) {
   if (const std::string problem = CurrentFolderWriteProblem(); !problem.empty()) {
-    report.Problem(".",
+    report.Problem(CurrentFolderPath(),
                    "the current folder cannot take the door's logs (Quorax.ERR, "
                    "WICKER.ERR): " +
                        problem);

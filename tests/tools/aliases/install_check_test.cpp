@@ -79,6 +79,10 @@ TEST_P(InstallCheck, NamesEachProblemOnALineOfItsOwn) {
   ASSERT_NE(run.exitCode, 99) << "could not become the unprivileged user";
   EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.out << run.errors;
   std::vector<std::string> lines = OutputLines(run.out);
+  const std::string folder = system.directory.Path().string();
+  for (std::string& line : lines) {
+    if (line.starts_with(folder + ":")) line.replace(0, folder.size(), "{folder}");
+  }
   if (run.exitCode != kToolFailed && !lines.empty()) lines.pop_back();  // the summary
   EXPECT_EQ(lines, GetParam().lines) << run.errors;
 }
@@ -91,7 +95,8 @@ void OwnEverything(AliasSystem&) {
 
 std::vector<InstallCase> InstallCases() {
   const std::string folder =
-      ".: the current folder cannot take the door's logs (Quorax.ERR, WICKER.ERR): Permission "
+      "{folder}: the current folder cannot take the door's logs (Quorax.ERR, WICKER.ERR): "
+      "Permission "
       "denied";
   return {
       {"Clean", OwnEverything, kToolDone, {}},
