@@ -186,6 +186,29 @@ TEST(ServiceFault, AFaultLogThatCannotBeWrittenStillEndsTheDoorThroughTheQuitPat
   EXPECT_EQ(call.DoorSysNow()[testing::kDoorSysMinutesLine], "44");
 }
 
+// A FIFO nobody reads at a log's name would hold an opening for ever: it is skipped, and the
+// fault path goes on to the quit.
+TEST(ServiceFault, AFifoAtTheFaultLogsNameIsSkipped) {
+  AliasCall call;
+  std::remove("users.lst");
+  ASSERT_EQ(::mkfifo("Quorax.ERR", 0600), 0);
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  EXPECT_FALSE(
+      call.PageWith("Due to a door malfunction the door will terminate. Please inform your sysop")
+          .empty());
+  EXPECT_EQ(CrLfLines(call.directory.Read("WICKER.ERR")).size(), 1u);
+  EXPECT_EQ(call.DoorSysNow()[testing::kDoorSysMinutesLine], "44");
+}
+
+TEST(ServiceFault, AFifoAtTheExitsLogNameDoesNotHoldTheDoor) {
+  AliasCall call;
+  std::remove("users.lst");
+  ASSERT_EQ(::mkfifo("WICKER.ERR", 0600), 0);
+  EXPECT_NE(call.Run(), -1);
+  EXPECT_EQ(CrLfLines(call.directory.Read("Quorax.ERR")).size(), 2u);
+  EXPECT_EQ(call.DoorSysNow()[testing::kDoorSysMinutesLine], "44");
+}
+
 TEST(ServiceFault, AFailureInsideStartUpIsTheFrameworksAlone) {
   AliasCall call;
   std::remove("DOOR.SYS");
