@@ -9,6 +9,7 @@
 #include "alias/outgoing_dialogue.h"
 #include "alias/service_boundary.h"
 #include "alias/title_screens.h"
+#include "alias/unusable_local_part.h"
 #include "door/wicker.h"
 #include "screen/screen_control.h"
 #include "terminal/text.h"
@@ -61,6 +62,7 @@ void AskForIncomingAlias(AliasService& service) {
 DialogueEnd RunDialoguePass(AliasService& service) {
   ShowTitleBanner(service.door);
   DeriveDefaultAddress(service);
+  if (RefuseUnusableLocalPart(service)) return DialogueEnd::kQuit;
   const bool hasOutgoingAlias = RunServiceStep(service, [&] {
     return HasOutgoingAlias(service.settings.UserListPath, service.DefaultLocalPart);
   });
