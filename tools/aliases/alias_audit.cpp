@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "alias/alias_rule.h"
+#include "alias/creation_journal.h"
 #include "alias/line_stream.h"
 #include "platform/files.h"
 #include "terminal/text.h"
@@ -45,6 +46,16 @@ std::size_t LinesExpectedIn(const std::string& path) {
   return error ? 0 : static_cast<std::size_t>(std::min(size / kShortLine, kMostLines));
 }
 
+// The lines of the creation journal that hold the two lines of a creation.
+constexpr std::size_t kJournalAliasLine = 3;
+constexpr std::size_t kJournalUserLine = 5;
+
+// The lines a creation journal has still to append.
+struct PendingCreation {
+  std::optional<std::string> aliasLine;
+  std::optional<std::string> userLine;
+};
+
 std::string_view LineEndName(LineEnd end) {
   return end == LineEnd::kCrLf ? "CR LF" : "LF";
 }
@@ -60,10 +71,13 @@ class Audit {
              "address suffix " + Quoted(settings_.AddressSuffix) + " is not \"@\" and a domain");
     }
     tally_.forbiddenList = ReadFile(settings_.ForbiddenListPath, &Audit::CheckForbiddenLine);
+    const PendingCreation pending = ReadPendingCreation();
     owners_.reserve(LinesExpectedIn(settings_.AliasDatabasePath));
     tally_.aliasDatabase = ReadFile(settings_.AliasDatabasePath, &Audit::CheckAliasLine);
+    if (pending.aliasLine) CheckAliasLine(*pending.aliasLine, tally_.aliasDatabase.lines + 1);
     callers_.reserve(LinesExpectedIn(settings_.UserListPath));
     tally_.userList = ReadFile(settings_.UserListPath, &Audit::CheckUserLine);
+    if (pending.userLine) CheckUserLine(*pending.userLine, tally_.userList.lines + 1);
     return tally_;
   }
 
@@ -97,6 +111,58 @@ class Audit {
     Report(path, number,
            "ends with " + std::string(LineEndName(end)) + ", the file's first line with " +
                std::string(LineEndName(*ends.first)));
+  }
+
+  // The creation journal a killed node left behind, reported; the lines it still has to
+  // append, which the audit takes as the files' next lines, so that export writes the state
+  // the next creation completes (mail and the user list then agree). A journal that does not
+  // match the files is left out.
+  PendingCreation ReadPendingCreation() {
+    const std::string journalPath = CreationJournalPath(settings_.AliasDatabasePath);
+    const JournalReading reading =
+        NamingFile(journalPath, [&] { return ReadCreationJournal(journalPath); });
+    if (reading.state == JournalState::kNone) return {};
+    if (reading.state != JournalState::kWhole) {
+      Report(journalPath, 1,
+             reading.state == JournalState::kTorn
+                 ? "creation journal written only in part (nothing appended yet); the next "
+                   "alias creation removes it"
+                 : "is not a creation journal; left alone");
+      return {};
+    }
+    const JournalLine& aliasLine = reading.journal.aliasLine;
+    const JournalLine& userLine = reading.journal.userLine;
+    const LinePlace aliasPlace = PlaceIn(settings_.AliasDatabasePath, aliasLine);
+    const LinePlace userPlace = PlaceIn(settings_.UserListPath, userLine);
+    ReportJournalLine(journalPath, kJournalAliasLine, settings_.AliasDatabasePath, aliasLine,
+                      aliasPlace);
+    ReportJournalLine(journalPath, kJournalUserLine, settings_.UserListPath, userLine, userPlace);
+    if (aliasPlace == LinePlace::kAppended && userPlace == LinePlace::kAppended) {
+      Report(journalPath, 1,
+             "creation journal of a finished creation; the next alias creation removes it");
+    }
+    if (aliasPlace == LinePlace::kChanged || userPlace == LinePlace::kChanged) return {};
+    PendingCreation pending;
+    if (aliasPlace == LinePlace::kMissing) pending.aliasLine = aliasLine.text;
+    if (userPlace == LinePlace::kMissing) pending.userLine = userLine.text;
+    return pending;
+  }
+
+  static LinePlace PlaceIn(const std::string& path, const JournalLine& line) {
+    return NamingFile(path, [&] { return PlaceOfLine(path, line); });
+  }
+
+  void ReportJournalLine(const std::string& journalPath, std::size_t number,
+                         const std::string& path, const JournalLine& line, LinePlace place) {
+    if (place == LinePlace::kMissing) {
+      Report(journalPath, number,
+             "pending creation: " + Quoted(line.text) + " is not yet in " + path +
+                 "; the next alias creation appends it");
+    } else if (place == LinePlace::kChanged) {
+      Report(journalPath, number,
+             "pending creation: " + Quoted(line.text) + " does not match " + path + " from byte " +
+                 std::to_string(line.lengthBefore) + " on (changed meanwhile); left alone");
+    }
   }
 
   bool CheckForbiddenLine(std::string_view line, std::size_t /*number*/) {
