@@ -143,6 +143,16 @@ TEST(PostfixExport, AnExportKilledHalfwayLeavesTheOldTablesAndNoTemporaryFile) {
   EXPECT_EQ(system.directory.Read("maps/virtual"), "old\n");
 }
 
+// Every line of the tables is printable ASCII and names no reserved local part.
+TEST(PostfixExport, LeavesOutForbiddenAndEightBitLocalParts) {
+  AliasSystem system(kSoundAliases + CrLfText({"RT root", "JC j\x82r\x93me.caf\x82"}),
+                     kSoundUsers + CrLfText({"root RT", "j\x82r\x93me.caf\x82 JC"}));
+  const testing::ToolRun run = system.Run({"export", "postfix", "."});
+  EXPECT_EQ(run.exitCode, kToolDone);
+  EXPECT_EQ(system.directory.Read("virtual"), kVirtual);
+  EXPECT_EQ(system.directory.Read("sender_canonical"), kSenderCanonical);
+}
+
 TEST(PostfixExport, AMissingDirectoryIsNamedWithExitTwo) {
   AliasSystem system(kSoundAliases, kSoundUsers);
   const testing::ToolRun run = system.Run({"export", "postfix", "nowhere"});
