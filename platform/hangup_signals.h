@@ -12,7 +12,7 @@ namespace quorax {
 // (PollOpenToHangup), so they never interrupt other work, and a wait cannot miss one that came
 // just before it. SIGPIPE is ignored, so writing to a line whose other end is gone fails with
 // EPIPE instead of ending the process, and SIGXFSZ, so a write past the file-size limit fails
-// with EFBIG.
+// with EFBIG. A signal call that fails throws its Failure, here and in the functions below.
 void InstallHangupSignals();
 
 // True once one of those signals has arrived since the program started (or the last reset),
