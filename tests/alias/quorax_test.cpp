@@ -1,6 +1,7 @@
 #include "alias/quorax.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -268,11 +269,23 @@ TEST(ServiceFault, AFifoAtTheFaultLogsNameIsSkipped) {
   EXPECT_EQ(call.DoorSysNow()[testing::kDoorSysMinutesLine], "44");
 }
 
+// Sysops point the logs elsewhere on purpose.
+TEST(ServiceFault, ASymbolicLinkAtTheFaultLogsNameIsFollowed) {
+  AliasCall call;
+  std::remove("users.lst");
+  call.directory.Write("logs/quorax.log", "");
+  ASSERT_EQ(::symlink("logs/quorax.log", "Quorax.ERR"), 0);
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  EXPECT_EQ(CrLfLines(call.directory.Read("logs/quorax.log")).size(), 2u);
+}
+
 TEST(ServiceFault, AFifoAtTheExitsLogNameDoesNotHoldTheDoor) {
   AliasCall call;
   std::remove("users.lst");
   ASSERT_EQ(::mkfifo("WICKER.ERR", 0600), 0);
-  EXPECT_NE(call.Run(), -1);
+  // The exit's record is its last step, after the write-back: one it cannot write is a
+  // failure of the exit, reported as the framework reports its own.
+  EXPECT_EQ(call.Run(), kExitDoorFailed);
   EXPECT_EQ(CrLfLines(call.directory.Read("Quorax.ERR")).size(), 2u);
   EXPECT_EQ(call.DoorSysNow()[testing::kDoorSysMinutesLine], "44");
 }
