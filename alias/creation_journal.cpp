@@ -24,14 +24,12 @@ constexpr std::string_view kLastLine = "end";
 constexpr std::string_view kLineEnd = "\r\n";
 
 std::string JournalText(const CreationJournal& journal) {
+  const std::string lines[] = {
+      std::string(kFirstLine), std::to_string(journal.aliasLine.lengthBefore),
+      journal.aliasLine.text,  std::to_string(journal.userLine.lengthBefore),
+      journal.userLine.text,   std::string(kLastLine)};
   std::string text;
-  for (const std::string_view line :
-       {kFirstLine, std::string_view(std::to_string(journal.aliasLine.lengthBefore)),
-        std::string_view(journal.aliasLine.text),
-        std::string_view(std::to_string(journal.userLine.lengthBefore)),
-        std::string_view(journal.userLine.text), kLastLine}) {
-    text.append(line).append(kLineEnd);
-  }
+  for (const std::string& line : lines) text.append(line).append(kLineEnd);
   return text;
 }
 
