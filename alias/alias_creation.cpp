@@ -70,7 +70,7 @@ AliasVerdict CreateOutgoingAlias(const ServiceSettings& settings, std::string_vi
   const CreationJournal journal{{FileLength(settings.AliasDatabasePath), Joined(alias, localPart)},
                                 {FileLength(settings.UserListPath), Joined(localPart, alias)}};
   const std::string journalPath = CreationJournalPath(settings.AliasDatabasePath);
-  WriteCreationJournal(journalPath, journal);
+  const bool journalled = WriteCreationJournal(journalPath, journal);
   Watch(watch, CreationStep::kJournalWritten);
   try {
     AppendLine(settings.AliasDatabasePath, journal.aliasLine.text);
@@ -79,13 +79,13 @@ AliasVerdict CreateOutgoingAlias(const ServiceSettings& settings, std::string_vi
   } catch (...) {
     // A failed append takes its own part back; without the alias line's cut-back the journal
     // stays, and the next creation completes this one.
-    if (CutBack(settings.AliasDatabasePath, journal.aliasLine.lengthBefore)) {
+    if (CutBack(settings.AliasDatabasePath, journal.aliasLine.lengthBefore) && journalled) {
       RemoveCreationJournal(journalPath);
     }
     throw;
   }
   Watch(watch, CreationStep::kUserLineAppended);
-  RemoveCreationJournal(journalPath);
+  if (journalled) RemoveCreationJournal(journalPath);
   return AliasVerdict::kCreated;
 }
 

@@ -23,8 +23,9 @@ using CreationStepWatch = std::function<void(CreationStep)>;
 // database and "localpart alias" to the user list, the alias as typed. Everything runs under
 // the alias database's exclusive lock, so that of two nodes asking for one alias, or for one
 // caller, only one gets it. Both lines are written or neither: the creation is recorded in
-// the journal beside the alias database first, and a creation a killed node left unfinished
-// is completed by the next one (see CompleteInterruptedCreation). A file that cannot be read
+// the journal beside the alias database first (where the folder takes a new file), and a
+// creation a killed node left unfinished is completed by the next one (see
+// CompleteInterruptedCreation). A file that cannot be read
 // or written throws its Failure.
 AliasVerdict CreateOutgoingAlias(const ServiceSettings& settings, std::string_view alias,
                                  std::string_view localPart, const CreationStepWatch& watch = {});

@@ -78,15 +78,19 @@ std::string CreationJournalPath(const std::string& aliasDatabasePath) {
   return FindPathIgnoringCase(aliasDatabasePath) + ".journal";
 }
 
-void WriteCreationJournal(const std::string& journalPath, const CreationJournal& journal) {
-  FileDescriptor file = OpenFileOrThrow(
-      journalPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+bool WriteCreationJournal(const std::string& journalPath, const CreationJournal& journal) {
+  FileDescriptor file(::open(journalPath.c_str(),
+                             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                             0666));
+  if (file.get() < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) return false;
+  if (file.get() < 0) ThrowPathFailure(journalPath);
   if (!WriteAll(file.get(), JournalText(journal)) || ::fsync(file.get()) != 0 || !file.Close()) {
     const int error = errno;
     ::unlink(journalPath.c_str());
     throw Failure{FailureCodeFromErrno(error), 0};
   }
   FlushDirectoryOf(journalPath);
+  return true;
 }
 
 JournalReading ReadCreationJournal(const std::string& journalPath) {

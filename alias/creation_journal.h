@@ -37,9 +37,11 @@ enum class LinePlace { kAppended, kMissing, kChanged };
 // The journal's path: the alias database's, with ".journal" after it.
 std::string CreationJournalPath(const std::string& aliasDatabasePath);
 
-// Writes the journal and flushes it and its directory to the disk; a journal that cannot be
-// written throws its Failure and is taken away.
-void WriteCreationJournal(const std::string& journalPath, const CreationJournal& journal);
+// Writes the journal and flushes it and its directory to the disk. False, with nothing
+// written, when the directory takes no new file (alias files kept in a folder the door may
+// not write): the creation then goes on without a journal, as it always could. A journal that
+// cannot be written for another reason throws its Failure and is taken away.
+bool WriteCreationJournal(const std::string& journalPath, const CreationJournal& journal);
 
 // Reads the journal; a file that cannot be read for another reason than its absence throws
 // its Failure.
