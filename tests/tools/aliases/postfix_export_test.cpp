@@ -266,6 +266,9 @@ TEST(PostfixExport, PostmapLoadsTheTablesAndAnAliasGivesTheCallersAddress) {
     GTEST_SKIP() << "postmap is not installed (Debian package postfix)";
   }
   AliasSystem system(kSoundAliases, kSoundUsers);
+  // postmap reads a main.cf, which a machine with Postfix installed but not set up lacks.
+  system.directory.Write("main.cf", "");
+  ::setenv("MAIL_CONFIG", system.directory.Path().c_str(), 1);
   ASSERT_EQ(system.Run({"export", "postfix", "."}).exitCode, kToolDone);
   ASSERT_EQ(std::system("postmap virtual && postmap sender_canonical"), 0);
   EXPECT_EQ(std::system("test \"$(postmap -q js@bbs.example.org virtual)\" = "
@@ -274,6 +277,7 @@ TEST(PostfixExport, PostmapLoadsTheTablesAndAnAliasGivesTheCallersAddress) {
   EXPECT_EQ(std::system("test \"$(postmap -q John.Smith@bbs.example.org sender_canonical)\" = "
                         "JS@bbs.example.org"),
             0);
+  ::unsetenv("MAIL_CONFIG");
 }
 
 }  // namespace
