@@ -105,8 +105,8 @@ std::vector<std::string> FileAccessProblems(const std::string& path, FileUse use
   return problems;
 }
 
-std::string CurrentFolderWriteProblem() {
-  if (::faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) == 0) return {};
+std::string FolderWriteProblem(const std::string& folder) {
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return {};
   return SystemErrorText(errno);
 }
 

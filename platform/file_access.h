@@ -15,9 +15,9 @@ enum class FileUse { kRead, kReadAndAppend, kAppend };
 // cannot be written. One text per problem; none when all is well.
 std::vector<std::string> FileAccessProblems(const std::string& path, FileUse use);
 
-// Why the current folder cannot take new files (the door's logs): the system's reason; empty
-// when it can.
-std::string CurrentFolderWriteProblem();
+// Why the folder cannot take new files (the door's logs, a creation journal): the system's
+// reason; empty when it can.
+std::string FolderWriteProblem(const std::string& folder);
 
 // The current folder's path; "." when it cannot be told.
 std::string CurrentFolderPath();

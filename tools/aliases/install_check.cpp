@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "alias/creation_journal.h"
 #include "door/configuration.h"
 #include "dropfile/getsys.h"
 #include "dropfile/text_file.h"
@@ -66,8 +67,21 @@ void CheckLocks(const std::string& aliasDatabase, InstallReport& report) {
   }
 }
 
+// A creation writes its journal beside the alias database; where it cannot, the creation goes
+// on without one, unprotected against a node killed between its two appends.
+void CheckJournalFolder(const std::string& aliasDatabase, InstallReport& report) {
+  const std::string journal = CreationJournalPath(aliasDatabase);
+  const std::size_t slash = journal.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : journal.substr(0, slash + 1);
+  if (const std::string problem = FolderWriteProblem(folder); !problem.empty()) {
+    report.Note(journal, "cannot be made (" + problem +
+                             "): creations go on without their journal, and a node killed between "
+                             "an outgoing alias's two appends leaves one line without the other");
+  }
+}
+
 void CheckLogFolder(InstallReport& report) {
-  if (const std::string problem = CurrentFolderWriteProblem(); !problem.empty()) {
+  if (const std::string problem = FolderWriteProblem("."); !problem.empty()) {
     report.Problem(CurrentFolderPath(),
                    "the current folder cannot take the door's logs (Quorax.ERR, "
                    "WICKER.ERR): " +
@@ -86,6 +100,7 @@ std::size_t CheckInstallation(const ToolConfiguration& configuration, std::ostre
   CheckFile(settings.UserListPath, FileUse::kReadAndAppend, report);
   CheckFile(settings.ForbiddenListPath, FileUse::kRead, report);
   CheckLocks(settings.AliasDatabasePath, report);
+  CheckJournalFolder(settings.AliasDatabasePath, report);
   CheckLogFolder(report);
   return report.Problems();
 }

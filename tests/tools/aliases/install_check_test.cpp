@@ -111,7 +111,10 @@ std::vector<InstallCase> InstallCases() {
          ::chown(".", 0, 0);
        },
        kToolFoundNo,
-       {folder}},
+       {"aliases.db.journal: note: cannot be made (Permission denied): creations go on without "
+        "their journal, and a node killed between an outgoing alias's two appends leaves one "
+        "line without the other",
+        folder}},
       {"UnwritableLog",
        [](AliasSystem& system) {
          OwnEverything(system);
