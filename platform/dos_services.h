@@ -30,9 +30,10 @@ class DosServices {
   virtual int RunShell(const std::string& command) = 0;
 
   // Start-up's late choices, made once the command line is read.
-  // Makes SIGHUP and SIGTERM end the call as a carrier loss; their handlers only set a flag.
+  // Makes SIGHUP, SIGTERM, SIGINT and SIGQUIT end the call as a carrier loss; their handlers
+  // only set a flag.
   virtual void InstallHangupSignals() = 0;
-  // True once SIGHUP or SIGTERM has arrived.
+  // True once one of them has arrived.
   virtual bool HangupSignalled() const = 0;
   // Shows the local console on the sysop's own terminal when there is one that can place text
   // and is not the caller's line (standard input and output in driver mode); headless else.
@@ -41,6 +42,9 @@ class DosServices {
   // standard output below it, where it stays after the program: the last lines of a local
   // run, whose standard output is the sysop's own screen.
   virtual void CloseSysopView(LocalConsole& console, std::string_view text) = 0;
+  // Why the sysop's view stayed headless although the line is not standard input and output
+  // (no terminal, TERM unset or unknown); empty when the view is open or was not asked for.
+  virtual std::string SysopViewProblem() const { return {}; }
 };
 
 }  // namespace quorax

@@ -4,6 +4,7 @@
 #include "platform/dos_services.h"
 #include "platform/local_console.h"
 #include "platform/serial_port.h"
+#include "platform/system_log.h"
 
 namespace quorax {
 
@@ -13,11 +14,13 @@ struct Platform {
   LocalConsole& console;
   Clock& clock;
   DosServices& dos;
+  // The door's records for the sysop and the mail administrator; none unless one is given.
+  SystemLog& log = DiscardingSystemLog();
 };
 
-// The waits below end at once when SIGHUP or SIGTERM has arrived or arrives during them: the
-// call is over, and the door finds the carrier lost at its next step. Each shows the sysop
-// what changed on the local screen.
+// The waits below end at once when a hang-up signal (SIGHUP, SIGTERM, SIGINT, SIGQUIT) has arrived
+// or arrives during them: the call is over, and the door finds the carrier lost at its next step.
+// Each shows the sysop what changed on the local screen.
 
 // How long the line must be quiet before the input loop's wait draws the sysop's view.
 inline constexpr std::chrono::milliseconds kViewQuiet{1};

@@ -62,19 +62,20 @@ class InterruptsIgnored {
   struct sigaction quit_ {};
 };
 
-// The door ignores SIGPIPE for its line; an ignored signal stays ignored across exec, and the
-// shell's pipelines rely on it ending the writer.
-void RestoreBrokenPipeSignal() {
+// The door ignores SIGPIPE for its line and SIGXFSZ for its files; an ignored signal stays
+// ignored across exec, and the shell's pipelines rely on SIGPIPE ending the writer.
+void RestoreIgnoredSignals() {
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
   ::sigaction(SIGPIPE, &standard, nullptr);
+  ::sigaction(SIGXFSZ, &standard, nullptr);
 }
 
 [[noreturn]] void ExecShell(const std::string& shell, const std::string& command,
                             const InterruptsIgnored& interrupts) {
   interrupts.RestoreInChild();
-  RestoreBrokenPipeSignal();
+  RestoreIgnoredSignals();
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -135,7 +136,7 @@ bool PosixDos::HangupSignalled() const {
 }
 
 void PosixDos::OpenSysopView(LocalConsole& console, bool lineIsStandardIo) {
-  if (!sysopTerminal_) sysopTerminal_ = MakeSysopTerminal(lineIsStandardIo);
+  if (!sysopTerminal_) sysopTerminal_ = MakeSysopTerminal(lineIsStandardIo, sysopViewProblem_);
   console.AttachTerminal(*sysopTerminal_);
 }
 

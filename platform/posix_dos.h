@@ -29,10 +29,12 @@ class PosixDos final : public DosServices {
   // call shows the same view on the console given.
   void OpenSysopView(LocalConsole& console, bool lineIsStandardIo) override;
   void CloseSysopView(LocalConsole& console, std::string_view text) override;
+  std::string SysopViewProblem() const override { return sysopViewProblem_; }
 
  private:
   std::string commandLine_;
   std::unique_ptr<ConsoleTerminal> sysopTerminal_;
+  std::string sysopViewProblem_;
 };
 
 }  // namespace quorax

@@ -26,6 +26,7 @@ class FakeDos final : public DosServices {
   bool hangupSignalled = false;
   bool sysopViewOpened = false;
   bool sysopViewLineIsStandardIo = false;
+  std::string sysopViewProblem;
 
   DosVersionNumber DosVersion() const override { return version; }
   std::string EnvironmentValue(std::string_view name) const override;
@@ -44,6 +45,7 @@ class FakeDos final : public DosServices {
   void CloseSysopView(LocalConsole& console, std::string_view text) override;
   std::optional<std::vector<std::string>> rowsWhenViewClosed;
   std::string writtenAfterView;
+  std::string SysopViewProblem() const override { return sysopViewProblem; }
 
  private:
   const Clock* hangupClock_ = nullptr;

@@ -21,6 +21,9 @@ class ScriptedLine final : public SerialPort {
   void Arrive(std::chrono::milliseconds at, const std::string& bytes);
   void DropCarrierAt(std::chrono::milliseconds at) { carrierDropAt_ = at; }
   void SetDriverAnswers(bool answers) { driverAnswers_ = answers; }
+  // Every later Open finds no usable line for `failure`'s reason; in direct mode the line then
+  // reports carrier lost until Close, as the serial port of the program does.
+  void FailOpening(const Failure& failure) { openingFailure_ = failure; }
 
   const std::string& Sent() const { return sent_; }
   void ClearSent() { sent_.clear(); }
@@ -45,6 +48,7 @@ class ScriptedLine final : public SerialPort {
   std::optional<std::chrono::milliseconds> NextArrival() const override;
   // Bytes whose moment has come are waiting, as a read would have taken them in together.
   bool InputHeld() const override { return Arrived(); }
+  std::optional<Failure> OpenFailure() const override { return openFailure_; }
 
  private:
   uint8_t ReceiveByte() override;
@@ -61,6 +65,9 @@ class ScriptedLine final : public SerialPort {
   std::string sent_;
   std::optional<std::chrono::milliseconds> carrierDropAt_;
   bool driverAnswers_ = true;
+  std::optional<Failure> openingFailure_;
+  std::optional<Failure> openFailure_;
+  bool unreachable_ = false;
   bool open_ = false;
   int16_t openedPort_ = 0;
   int16_t openedIrq_ = 0;
