@@ -3,7 +3,8 @@
 // carrier loss and hang-up signals among them. The call may end (carrier loss, time-outs, F8).
 // No crash; afterwards the cursor stands on the text rows, and an entry that ended normally
 // holds no control character or high byte (a lone ESC ends a chat line) and, where a length
-// limit is enforced, is no longer than it (unless it is the time-out answer).
+// limit is enforced, is no longer than it (unless it is the time-out answer). The caller's
+// line may speak UTF-8, whose broken and split sequences must leave the same guarantees.
 //
 // The input: six option bytes, then events. An event's first byte says what comes (caller
 // bytes, local keys, carrier loss, a hang-up signal), how long after the previous event and
@@ -65,7 +66,8 @@ quorax::InputOptions InputOptionsOf(std::string_view options) {
 }
 
 // The caller's record and the time bookkeeping as a started remote call has them, with the
-// minutes left taken from the options.
+// minutes left taken from the options, and the line translating UTF-8 when the last option
+// byte's high bit is set.
 void StartRemoteCall(quorax::testing::TestSession& session, std::string_view options) {
   quorax::Door& door = session.door;
   quorax::testing::MakeRemoteAnsiCaller(door);
@@ -76,6 +78,7 @@ void StartRemoteCall(quorax::testing::TestSession& session, std::string_view opt
   door.state.DoorStartMinute = quorax::MinuteOfDay(session.clock);
   door.state.LastKeyTime = quorax::TimeOfDaySeconds(session.clock);
   session.line.Open(door.caller.ComPort, 0, false);
+  session.line.UseUtf8((static_cast<uint8_t>(options[5]) & 0x80) != 0);
 }
 
 std::string LocalKey(uint8_t byte) {
