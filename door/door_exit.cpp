@@ -107,6 +107,8 @@ void ExitSteps(Door& door, std::string_view farewell) {
     WriteDropFileBack(door);
   }
   RecordPendingFailure(door);
+  // The sysop's view shows the call's last screen, which no wait has drawn.
+  door.platform.console.ShowChanges();
 }
 
 }  // namespace

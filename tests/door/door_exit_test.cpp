@@ -60,6 +60,15 @@ TEST(CloseDoor, WritesTheMinutesLeftBackWithOrWithoutFarewell) {
   }
 }
 
+TEST(CloseDoor, TheSysopsViewShowsTheFarewellBeforeTheProgramEnds) {
+  OpenedCall call;
+  call.console.ShowChanges();
+  const int drawn = call.keys.ShowCount();
+  EXPECT_EQ(CloseDoorExitCode(call.door, "Y"), kExitDoorDone);
+  EXPECT_EQ(call.keys.ShowCount(), drawn + 1);
+  EXPECT_FALSE(call.console.HasChanges());
+}
+
 TEST(CloseDoor, ReleasesTheLineWithoutHangingUp) {
   OpenedCall call;
   EXPECT_EQ(CloseDoorExitCode(call.door, "N"), kExitDoorDone);
