@@ -4,12 +4,15 @@
 #include "platform/curses_terminal.h"
 
 #include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -84,6 +87,10 @@ constexpr std::array<short, 8> kCursesColourOfPc{COLOR_BLACK,  COLOR_BLUE, COLOR
 
 struct CursesTerminal::Session {
   SCREEN* screen = nullptr;
+  // The streams curses reads and writes: the process's own, or those of a device.
+  FILE* output = stdout;
+  FILE* input = stdin;
+  bool ownsStreams = false;
   termios savedModes{};
   std::array<struct sigaction, kCrashSignals.size()> previousActions{};
   // Foreground colours with a pair of their own: 16 where the terminal has bright colours,
@@ -99,10 +106,15 @@ struct CursesTerminal::Session {
 };
 
 CursesTerminal::Session::~Session() {
-  if (screen == nullptr) return;
-  endwin();
-  if (crashRescueArmed != 0) DisarmCrashRescue();
-  delscreen(screen);
+  if (screen != nullptr) {
+    endwin();
+    if (crashRescueArmed != 0) DisarmCrashRescue();
+    delscreen(screen);
+  }
+  if (ownsStreams) {
+    std::fclose(output);
+    std::fclose(input);
+  }
 }
 
 void CursesTerminal::Session::ArmCrashRescue() {
@@ -170,7 +182,38 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open() {
   if (::tcgetattr(STDIN_FILENO, &session->savedModes) != 0) return nullptr;
   // Wide output is encoded in the locale's character set (UTF-8 on a modern terminal).
   std::setlocale(LC_CTYPE, "");
-  session->screen = newterm(nullptr, stdout, stdin);
+  std::unique_ptr<CursesTerminal> terminal = TakeOver(std::move(session), nullptr);
+  if (terminal) terminal->session_->ArmCrashRescue();
+  return terminal;
+}
+
+std::unique_ptr<CursesTerminal> CursesTerminal::OpenOnDevice(int descriptor,
+                                                             const std::string& type) {
+  auto session = std::make_unique<Session>();
+  if (::tcgetattr(descriptor, &session->savedModes) != 0) return nullptr;
+  const int outputCopy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  const int inputCopy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  FILE* output = outputCopy >= 0 ? ::fdopen(outputCopy, "w") : nullptr;
+  FILE* input = inputCopy >= 0 ? ::fdopen(inputCopy, "r") : nullptr;
+  if (output == nullptr || input == nullptr) {
+    if (output != nullptr) std::fclose(output);
+    if (input != nullptr) std::fclose(input);
+    if (output == nullptr && outputCopy >= 0) ::close(outputCopy);
+    if (input == nullptr && inputCopy >= 0) ::close(inputCopy);
+    return nullptr;
+  }
+  session->output = output;
+  session->input = input;
+  session->ownsStreams = true;
+  // The console that attaches shows UTF-8, whatever locale the BBS started the door in.
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  return TakeOver(std::move(session), type.c_str());
+}
+
+std::unique_ptr<CursesTerminal> CursesTerminal::TakeOver(std::unique_ptr<Session> session,
+                                                         const char* type) {
+  session->screen = newterm(type, session->output, session->input);
   if (session->screen == nullptr) return nullptr;
   // A terminal without cursor addressing (TERM=dumb) could show nothing of the buffer.
   if (!CanPlaceText()) return nullptr;
@@ -185,7 +228,6 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open() {
   // Alt arrives as ESC and the letter in one burst; a short wait tells a lone Esc from that.
   set_escdelay(25);
   session->SetUpColours();
-  session->ArmCrashRescue();
   return std::unique_ptr<CursesTerminal>(new CursesTerminal(std::move(session)));
 }
 
@@ -266,6 +308,12 @@ void CursesTerminal::Resume() {
   } else {
     refresh();
   }
+}
+
+void CursesTerminal::Resize(int rows, int columns) {
+  resize_term(rows, columns);
+  clearok(curscr, TRUE);
+  if (shown_) Draw(*shown_, true);
 }
 
 // A terminal that has hung up (its window closed) is always ready and never gives a key;

@@ -20,6 +20,10 @@ class CursesTerminal final : public ConsoleTerminal {
   // or it cannot place text (an unknown terminal type, TERM=dumb). Curses takes SIGTERM for
   // itself when nobody handles it, so the door installs its hang-up signals first.
   static std::unique_ptr<CursesTerminal> Open();
+  // Takes over the terminal device `descriptor` (a pseudo-terminal the door holds) as a
+  // terminal of type `type`, drawing in UTF-8; nothing when curses cannot drive it. The
+  // descriptor stays the caller's; no crash handler is installed for it.
+  static std::unique_ptr<CursesTerminal> OpenOnDevice(int descriptor, const std::string& type);
   ~CursesTerminal() override;
   CursesTerminal(const CursesTerminal&) = delete;
   CursesTerminal& operator=(const CursesTerminal&) = delete;
@@ -30,6 +34,8 @@ class CursesTerminal final : public ConsoleTerminal {
   void Bell() override;
   void Suspend() override;
   void Resume() override;
+  // Takes the terminal's new size and draws the view anew.
+  void Resize(int rows, int columns);
   int PollDescriptor() const override;
   // Keys already taken from the terminal are waiting now.
   bool InputHeld() const override { return !keys_.empty(); }
@@ -37,6 +43,8 @@ class CursesTerminal final : public ConsoleTerminal {
  private:
   struct Session;
   explicit CursesTerminal(std::unique_ptr<Session> session);
+  static std::unique_ptr<CursesTerminal> TakeOver(std::unique_ptr<Session> session,
+                                                  const char* type);
 
   void Draw(const ScreenBuffer& screen, bool everything);
   void DrawCell(int row, int col, const Cell& cell);

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sysop_view_offer.h"
+
 namespace quorax {
 
 class LocalConsole;
@@ -37,6 +39,9 @@ class DosServices {
   // Shows the local console on the sysop's own terminal when there is one that can place text
   // and is not the caller's line (standard input and output in driver mode); headless else.
   virtual void OpenSysopView(LocalConsole& console, bool lineIsStandardIo) = 0;
+  // Once the call's node is known: when the view has no terminal of its own, keeps it where a
+  // sysop's console can attach to it; nothing otherwise.
+  virtual void OfferSysopView(LocalConsole& console, const SysopViewOffer& offer) = 0;
 };
 
 }  // namespace quorax

@@ -26,6 +26,7 @@ class FakeDos final : public DosServices {
   bool hangupSignalled = false;
   bool sysopViewOpened = false;
   bool sysopViewLineIsStandardIo = false;
+  std::optional<SysopViewOffer> sysopViewOffer;
 
   DosVersionNumber DosVersion() const override { return version; }
   std::string EnvironmentValue(std::string_view name) const override;
@@ -39,6 +40,9 @@ class FakeDos final : public DosServices {
   void OpenSysopView(LocalConsole&, bool lineIsStandardIo) override {
     sysopViewOpened = true;
     sysopViewLineIsStandardIo = lineIsStandardIo;
+  }
+  void OfferSysopView(LocalConsole&, const SysopViewOffer& offer) override {
+    sysopViewOffer = offer;
   }
 
  private:
