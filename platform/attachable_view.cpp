@@ -96,10 +96,11 @@ void AttachableView::Unwatch(int descriptor) const {
   ::epoll_ctl(events_, EPOLL_CTL_DEL, descriptor, nullptr);
 }
 
+// The attached console first: one that has just gone makes room for a newcomer.
 void AttachableView::Serve() {
+  ServeConsole();
   AcceptConnections();
   ServeNewcomers();
-  ServeConsole();
   Relay();
 }
 
@@ -127,7 +128,7 @@ void AttachableView::ServeNewcomers() {
     ConsoleLink& link = *newcomers_[i];
     const bool open = link.Receive();
     std::optional<ConsoleMessage> first = open ? link.Next() : std::nullopt;
-    if (open && !first) {
+    if (open && !first && !link.Broken()) {
       ++i;
       continue;
     }
@@ -187,7 +188,10 @@ void AttachableView::ServeConsole() {
   if (!console_->Receive()) return Detach();
   while (console_) {
     const std::optional<ConsoleMessage> message = console_->Next();
-    if (!message) return;
+    if (!message) {
+      if (console_->Broken()) Detach();
+      return;
+    }
     TakeConsoleMessage(*message);
   }
 }

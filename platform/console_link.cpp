@@ -20,7 +20,6 @@ bool ConsoleLink::Receive() {
     if (got == 0) return false;
     if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     reader_.Feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
-    if (reader_.Broken()) return false;
   }
   return true;
 }

@@ -24,8 +24,10 @@ class ConsoleLink {
 
   int Descriptor() const { return descriptor_; }
 
-  // Reads what has arrived; false once the console has gone or sent what is no message.
+  // Reads what has arrived; false once the console has gone.
   bool Receive();
+  // True once the console has sent what is no message.
+  bool Broken() const { return reader_.Broken(); }
   // The next message read, if one is complete.
   std::optional<ConsoleMessage> Next() { return reader_.Next(); }
   // Queues a message and writes what the socket takes; false when the console has gone or
