@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "alias/alias_rule.h"
+#include "door/line_input.h"
 #include "platform/platform.h"
 #include "terminal/text.h"
 

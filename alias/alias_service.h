@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "alias/service_settings.h"
-#include "door/wicker.h"
+#include "door/line_input.h"
 #include "screen/display.h"
 #include "session/session.h"
 

@@ -1,6 +1,6 @@
 #include "alias/fault_log.h"
 
-#include "alias/quorax.h"
+#include "alias/quit.h"
 #include "alias/title_screens.h"
 #include "screen/screen_control.h"
 #include "session/error_log.h"

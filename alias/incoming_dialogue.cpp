@@ -6,7 +6,7 @@
 #include "alias/alias_rule.h"
 #include "alias/service_boundary.h"
 #include "alias/title_screens.h"
-#include "door/wicker.h"
+#include "door/line_input.h"
 #include "screen/screen_control.h"
 #include "terminal/text.h"
 

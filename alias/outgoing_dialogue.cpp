@@ -5,7 +5,7 @@
 #include "alias/alias_creation.h"
 #include "alias/alias_rule.h"
 #include "alias/service_boundary.h"
-#include "door/wicker.h"
+#include "door/line_input.h"
 
 namespace quorax {
 

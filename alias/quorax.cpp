@@ -7,8 +7,11 @@
 #include "alias/default_address.h"
 #include "alias/incoming_dialogue.h"
 #include "alias/outgoing_dialogue.h"
+#include "alias/quit.h"
 #include "alias/service_boundary.h"
 #include "alias/title_screens.h"
+#include "door/line_input.h"
+#include "door/terminal_prompts.h"
 #include "door/wicker.h"
 #include "screen/screen_control.h"
 #include "terminal/text.h"
@@ -35,10 +38,8 @@ const InputOptions kIncomingQuestion{
 // becomes the BBS name the drop file is written back with.
 void ReadServiceSettings(AliasService& service) {
   Door& door = service.door;
-  const std::string& commandTail = door.state.CommandTail;
-  const std::string path = commandTail.substr(0, commandTail.find(' '));
-  const ServiceConfiguration configuration =
-      RunServiceStep(service, [&] { return ReadServiceConfiguration(path); });
+  const ServiceConfiguration configuration = RunServiceStep(
+      service, [&] { return ReadServiceConfiguration(door.commandLine.configurationPath); });
   service.settings = configuration.settings;
   door.caller.DropBbsName = configuration.BbsName;
 }
@@ -83,11 +84,6 @@ void RunDoor(Door& door) {
   while (RunDialoguePass(service) == DialogueEnd::kNewPass) {
   }
   Quit(door);
-}
-
-void Quit(Door& door) {
-  ClearScreen(door, 0);
-  CloseDoor(door, "N");
 }
 
 }  // namespace quorax

@@ -15,7 +15,4 @@ inline constexpr std::string_view kDoorVersion = " 1.01\xE1";  // ends with the 
 // program through CloseDoor (DoorEnded).
 [[noreturn]] void RunDoor(Door& door);
 
-// The way every dialogue and the fault path leave the door.
-[[noreturn]] void Quit(Door& door);
-
 }  // namespace quorax

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "door/wicker.h"
+#include "door/terminal_prompts.h"
 #include "screen/display.h"
 #include "screen/screen_control.h"
 #include "terminal/cp437.h"

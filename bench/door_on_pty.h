@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench/caller_pty.h"
+#include "door/door_exit.h"
 #include "door/wicker.h"
 #include "platform/console_terminal.h"
 #include "platform/local_console.h"

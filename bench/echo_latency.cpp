@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/door_on_pty.h"
+#include "door/line_input.h"
 
 namespace {
 

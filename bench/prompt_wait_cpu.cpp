@@ -9,6 +9,7 @@
 
 #include "bench/clock_seconds.h"
 #include "bench/door_on_pty.h"
+#include "door/line_input.h"
 
 namespace {
 

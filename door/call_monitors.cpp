@@ -4,11 +4,12 @@
 #include <string>
 
 #include "door/caller_line.h"
-#include "door/wicker.h"
+#include "door/door_exit.h"
 #include "platform/platform.h"
 #include "screen/display.h"
 #include "screen/failure_boundary.h"
 #include "screen/screen_control.h"
+#include "terminal/pc_colours.h"
 
 namespace quorax {
 
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int32_t kSecondsPerDay = 86400;
 constexpr int32_t kKeyboardTimeout = 300;
-constexpr int16_t kLightRed = 12;
-constexpr int16_t kLightCyan = 11;
 
 // "Keyboard timeout after 5.0 minutes . . .": whole minutes with a leading blank, then the
 // fraction in hundredths of a minute, cut to whole digits.
@@ -56,8 +55,7 @@ void PlaceLocalCursor(Door& door) {
                       console.Screen().CursorVisible() ? 1 : 0);
 }
 
-void CheckTimeLimitsSteps(Door& door, int32_t& lastKeyTime) {
-  const int32_t now = TimeOfDaySeconds(door.platform.clock);
+void CheckTimeLimitsSteps(Door& door, int32_t& lastKeyTime, int32_t now) {
   if (lastKeyTime < 1) lastKeyTime = now;
   const int32_t idle = SecondsSince(lastKeyTime, now);
   if (idle > kKeyboardTimeout) EndForKeyboardTimeout(door);
@@ -100,8 +98,8 @@ void TakeCarrierLossNotice(Door& door) {
   }
 }
 
-void CheckTimeLimits(Door& door, int32_t& lastKeyTime) {
-  RunFrameworkStep(door, [&] { CheckTimeLimitsSteps(door, lastKeyTime); });
+void CheckTimeLimits(Door& door, int32_t& lastKeyTime, const LocalTime& now) {
+  RunFrameworkStep(door, [&] { CheckTimeLimitsSteps(door, lastKeyTime, now.secondOfDay); });
 }
 
 void HandleCarrierLoss(Door& door) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/clock.h"
 #include "session/session.h"
 
 namespace quorax {
@@ -17,5 +18,12 @@ bool CallerGone(Door& door);
 // A step boundary of the framework: ends the call through HandleCarrierLoss when the line has
 // raised its carrier-loss notice or a hang-up signal has arrived.
 void TakeCarrierLossNotice(Door& door);
+
+// The keyboard timeout, the time limit and the port re-opens of a quiet spell, at the moment
+// `now` (the reading of the input loop's pass).
+void CheckTimeLimits(Door& door, int32_t& lastKeyTime, const LocalTime& now);
+
+// Tells the sysop the carrier is gone and leaves through CloseDoor without a farewell.
+[[noreturn]] void HandleCarrierLoss(Door& door);
 
 }  // namespace quorax

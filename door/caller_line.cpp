@@ -1,16 +1,15 @@
 #include "door/caller_line.h"
 
 #include "door/call_monitors.h"
-#include "door/wicker.h"
+#include "door/door_exit.h"
 #include "platform/platform.h"
 #include "screen/display.h"
 #include "screen/screen_control.h"
+#include "terminal/pc_colours.h"
 
 namespace quorax {
 
 namespace {
-
-constexpr int16_t kLightRed = 12;
 
 [[noreturn]] void EndForMissingDriver(Door& door) {
   ClearScreen(door, 0);

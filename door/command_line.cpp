@@ -68,8 +68,4 @@ CommandLineOptions ParseCommandLine(std::string_view commandLine, std::string_vi
   return options;
 }
 
-bool HasLocalWord(std::string_view commandLine) {
-  return ParseCommandLine(commandLine, {}).local;
-}
-
 }  // namespace quorax

@@ -1,25 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <string_view>
 
-namespace quorax {
+#include "session/command_line_options.h"
 
-// What the door's command line asks for. Options are recognised only as whole blank-separated
-// words in any letter case, because Linux paths hold "/" and often "LOCAL" (/usr/local).
-struct CommandLineOptions {
-  std::string configurationPath;  // the first word unless it is an option; case kept
-  bool local = false;             // the word LOCAL
-  bool driverMode = false;        // the word /FD
-  int16_t irq = 0;
-};
+namespace quorax {
 
 // Reads the options out of a command line; `irqVariable` is the value of the environment
 // variable IRQ, which a word holding %IRQ% stands for.
 CommandLineOptions ParseCommandLine(std::string_view commandLine, std::string_view irqVariable);
-
-// True when the command line holds the word LOCAL: a local test run.
-bool HasLocalWord(std::string_view commandLine);
 
 }  // namespace quorax

@@ -3,15 +3,14 @@
 #include <string>
 
 #include "door/call_monitors.h"
-#include "door/command_line.h"
 #include "door/error_screens.h"
-#include "door/wicker.h"
 #include "dropfile/putsys.h"
 #include "platform/platform.h"
 #include "screen/display.h"
 #include "screen/failure_boundary.h"
 #include "screen/screen_control.h"
 #include "session/error_log.h"
+#include "terminal/pc_colours.h"
 #include "terminal/text.h"
 
 namespace quorax {
@@ -19,8 +18,6 @@ namespace quorax {
 namespace {
 
 constexpr std::size_t kLongestMeasuredText = 78;
-constexpr int16_t kYellow = 14;
-constexpr int16_t kLightCyan = 11;
 
 // Releases the caller's line however the exit ends, also when a failure report ends it in the
 // middle. The line is not hung up: the BBS takes the call back.
@@ -96,7 +93,7 @@ void ShowReturningToDos(LocalConsole& console) {
 }
 
 void ExitSteps(Door& door, std::string_view farewell) {
-  if (HasLocalWord(door.platform.dos.CommandLine())) {
+  if (door.commandLine.local) {
     ShowReturningToDos(door.platform.console);
   } else {
     if (UpperCase(farewell) == "Y") {

@@ -1,11 +1,12 @@
 #include "door/error_screens.h"
 
+#include "terminal/pc_colours.h"
+
 namespace quorax {
 
 namespace {
 
 constexpr int kBlinkingBrightWhite = 31;
-constexpr int kRed = 4;
 
 }  // namespace
 

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
+#include "door/line_input.h"
 #include "screen/display.h"
 #include "screen/screen_control.h"
+#include "terminal/screen_buffer.h"
 
 namespace quorax {
 
@@ -14,7 +15,6 @@ constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kEnter = 13;
 // Most terminals send DEL for their Backspace key.
 constexpr uint8_t kDelete = 127;
-constexpr int16_t kLastColumn = 80;
 constexpr std::size_t kMostWrapLines = 20;
 
 std::size_t EntryLength(const Door& door, const InputEntry& entry) {
@@ -32,8 +32,8 @@ TextStyle EchoStyle(const InputEntry& entry) {
 // The echo of a character written from column 79 on reaches column 80, where the line wraps
 // at its last blank.
 bool WouldWrap(const Door& door, const InputEntry& entry, char character) {
-  const int16_t col = std::clamp<int16_t>(door.state.CursorCol, 1, kLastColumn);
-  return Echoes(entry) && col + 1 >= kLastColumn &&
+  const int16_t col = std::clamp<int16_t>(door.state.CursorCol, 1, kScreenColumns);
+  return Echoes(entry) && col + 1 >= kScreenColumns &&
          (character == ' ' || door.state.InputLine.find(' ') != std::string::npos);
 }
 
@@ -69,9 +69,9 @@ void WrapWord(Door& door, InputEntry& entry) {
   state.InputLine = tail;
 }
 
-EditResult TypeCharacter(Door& door, InputEntry& entry, char character) {
+EditResult TypeCharacter(Door& door, InputEntry& entry, char character, int32_t now) {
   DoorState& state = door.state;
-  state.LastKeyTime = TimeOfDaySeconds(door.platform.clock);
+  state.LastKeyTime = now;
   if (IsRefused(door, entry, character)) {
     WriteText(door, "", {.fg = 15, .bell = true});
     return EditResult::kGoOn;
@@ -82,7 +82,7 @@ EditResult TypeCharacter(Door& door, InputEntry& entry, char character) {
   }
   state.RawNextWrite = 0;
   state.InputLine += character;
-  if (Echoes(entry) && state.CursorCol >= kLastColumn) WrapWord(door, entry);
+  if (Echoes(entry) && state.CursorCol >= kScreenColumns) WrapWord(door, entry);
   const InputOptions& options = entry.options;
   const bool full = options.maxLength > 0 &&
                     EntryLength(door, entry) >= static_cast<std::size_t>(options.maxLength);
@@ -95,7 +95,7 @@ void StepCursorBack(DoorState& state) {
     --state.CursorCol;
   } else if (state.CursorRow > 1) {
     --state.CursorRow;
-    state.CursorCol = kLastColumn;
+    state.CursorCol = kScreenColumns;
   }
 }
 
@@ -140,14 +140,14 @@ void Backspace(Door& door, InputEntry& entry) {
 
 }  // namespace
 
-EditResult EditEntry(Door& door, InputEntry& entry, uint8_t character) {
+EditResult EditEntry(Door& door, InputEntry& entry, uint8_t character, int32_t now) {
   if (character == kBackspace || character == kDelete) {
     Backspace(door, entry);
     return EditResult::kGoOn;
   }
   if (character == kEnter) return EditResult::kFinished;
   if (character < ' ' || character >= 128) return EditResult::kGoOn;
-  return TypeCharacter(door, entry, static_cast<char>(character));
+  return TypeCharacter(door, entry, static_cast<char>(character), now);
 }
 
 void FinishEntry(Door& door, const InputEntry& entry) {

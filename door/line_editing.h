@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "door/wicker.h"
+#include "door/line_input.h"
 #include "session/session.h"
 
 namespace quorax {
@@ -26,8 +26,9 @@ enum class EditResult { kGoOn, kFinished };
 
 // Applies one character typed on either side: backspace (BS or DEL), Enter, or a printable
 // character; other control characters and codes 128-255 are ignored. kFinished when the entry
-// is complete (Enter, or the length limit reached with autoEnter 1).
-EditResult EditEntry(Door& door, InputEntry& entry, uint8_t character);
+// is complete (Enter, or the length limit reached with autoEnter 1). A typed character sets
+// LastKeyTime to `now`, the second of the day of the input loop's pass.
+EditResult EditEntry(Door& door, InputEntry& entry, uint8_t character, int32_t now);
 
 // The normal end: a new line unless the entry was asked for none, and the wrapped lines
 // joined in front of InputLine.

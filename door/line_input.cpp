@@ -5,7 +5,7 @@
 #include "door/call_monitors.h"
 #include "door/line_editing.h"
 #include "door/sysop_keys.h"
-#include "door/wicker.h"
+#include "door/terminal_prompts.h"
 #include "platform/platform.h"
 #include "screen/display.h"
 #include "screen/failure_boundary.h"
@@ -33,51 +33,52 @@ void ShowPrompt(Door& door, const InputOptions& options) {
 }
 
 // Redraws the status line once in every second of the clock that is a multiple of 30.
-void RefreshStatusLine(Door& door, int32_t& drawnSecond) {
-  const int32_t now = TimeOfDaySeconds(door.platform.clock);
-  if (now % 30 != 0) {
+void RefreshStatusLine(Door& door, int32_t& drawnSecond, const LocalTime& now) {
+  const int32_t second = now.secondOfDay;
+  if (second % 30 != 0) {
     drawnSecond = -1;
-  } else if (drawnSecond != now) {
-    DrawStatusLine(door);
-    drawnSecond = now;
+  } else if (drawnSecond != second) {
+    DrawStatusLine(door, now);
+    drawnSecond = second;
   }
 }
 
-PassOutcome TakeCallerByte(Door& door, InputEntry& entry) {
+PassOutcome TakeCallerByte(Door& door, InputEntry& entry, int32_t now) {
   if (door.caller.LocalMode != 0) return PassOutcome::kIdle;
   const uint8_t byte = door.platform.serial.ReadByte();
   if (byte == 0) return PassOutcome::kIdle;
-  return EditEntry(door, entry, byte) == EditResult::kFinished ? PassOutcome::kFinished
-                                                               : PassOutcome::kBusy;
+  return EditEntry(door, entry, byte, now) == EditResult::kFinished ? PassOutcome::kFinished
+                                                                    : PassOutcome::kBusy;
 }
 
 // A local key is edited like a caller's byte (an extended key's leading 0 edits nothing), then
 // handed to the sysop key step.
-PassOutcome TakeLocalKey(Door& door, InputEntry& entry) {
+PassOutcome TakeLocalKey(Door& door, InputEntry& entry, int32_t now) {
   const std::string key = door.platform.console.ReadLocalKey();
   if (key.empty()) return PassOutcome::kIdle;
-  const EditResult edit = EditEntry(door, entry, static_cast<uint8_t>(key.front()));
-  door.state.LastKeyTime = TimeOfDaySeconds(door.platform.clock);
+  const EditResult edit = EditEntry(door, entry, static_cast<uint8_t>(key.front()), now);
+  door.state.LastKeyTime = now;
   KeyCodeOf(door, key);
   if (HandleSysopKey(door, door.state.LastKeyCode)) return PassOutcome::kEnded;
   return edit == EditResult::kFinished ? PassOutcome::kFinished : PassOutcome::kBusy;
 }
 
-// The monitors, then at most one byte from the caller and one key from the local keyboard.
-PassOutcome RunPass(Door& door, InputEntry& entry, int32_t& statusSecond) {
+// The monitors, then at most one byte from the caller and one key from the local keyboard, all
+// at the one moment `now` the pass has read from the clock.
+PassOutcome RunPass(Door& door, InputEntry& entry, int32_t& statusSecond, const LocalTime& now) {
   TakeCarrierLossNotice(door);
-  CheckTimeLimits(door, door.state.LastKeyTime);
-  RefreshStatusLine(door, statusSecond);
+  CheckTimeLimits(door, door.state.LastKeyTime, now);
+  RefreshStatusLine(door, statusSecond, now);
   if (CallerGone(door)) HandleCarrierLoss(door);
-  const PassOutcome caller = TakeCallerByte(door, entry);
+  const PassOutcome caller = TakeCallerByte(door, entry, now.secondOfDay);
   if (caller == PassOutcome::kFinished) return caller;
-  const PassOutcome local = TakeLocalKey(door, entry);
+  const PassOutcome local = TakeLocalKey(door, entry, now.secondOfDay);
   return local == PassOutcome::kIdle ? caller : local;
 }
 
-bool TimeLimitPassed(const Door& door, int32_t timeLimit, int32_t entryTime) {
+bool TimeLimitPassed(int32_t timeLimit, int32_t entryTime, int32_t now) {
   if (timeLimit == 0) return false;
-  const int32_t elapsed = SecondsSince(entryTime, TimeOfDaySeconds(door.platform.clock));
+  const int32_t elapsed = SecondsSince(entryTime, now);
   return elapsed > std::llabs(int64_t{timeLimit});
 }
 
@@ -93,10 +94,11 @@ void GetInputSteps(Door& door, const InputOptions& options) {
                    .withoutNewline = std::exchange(state.NoInputNewline, int16_t{0}) == 1};
   int32_t statusSecond = -1;
   for (;;) {
-    const PassOutcome outcome = RunPass(door, entry, statusSecond);
+    const LocalTime now = door.platform.clock.Snapshot();
+    const PassOutcome outcome = RunPass(door, entry, statusSecond, now);
     if (outcome == PassOutcome::kFinished) return FinishEntry(door, entry);
     if (outcome == PassOutcome::kEnded) return;
-    if (TimeLimitPassed(door, options.timeLimit, entryTime)) {
+    if (TimeLimitPassed(options.timeLimit, entryTime, now.secondOfDay)) {
       state.InputLine = "-1";
       return;
     }

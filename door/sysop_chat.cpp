@@ -2,21 +2,21 @@
 
 #include <string>
 
-#include "door/sysop_keys.h"
-#include "door/wicker.h"
+#include "door/caller_time.h"
+#include "door/interrupted_input.h"
+#include "door/line_input.h"
+#include "door/terminal_prompts.h"
 #include "platform/clock.h"
 #include "screen/display.h"
 #include "screen/failure_boundary.h"
 #include "screen/screen_control.h"
 #include "screen/status_line.h"
+#include "terminal/pc_colours.h"
 
 namespace quorax {
 
 namespace {
 
-constexpr int16_t kLightGreen = 10;
-constexpr int16_t kLightCyan = 11;
-constexpr int16_t kMinutesPerDay = 1440;
 constexpr int16_t kFirstChatRow = 3;
 
 std::string TwoDigits(int value) {

@@ -1,14 +1,13 @@
 #include "door/sysop_keys.h"
 
-#include <algorithm>
 #include <array>
-#include <limits>
 #include <string>
 
+#include "door/caller_time.h"
+#include "door/door_exit.h"
+#include "door/held_to_range.h"
 #include "door/sysop_chat.h"
 #include "door/sysop_shell.h"
-#include "door/wicker.h"
-#include "screen/display.h"
 #include "screen/status_line.h"
 #include "terminal/key_codes.h"
 
@@ -19,13 +18,6 @@ namespace {
 constexpr int16_t kEscape = 27;
 constexpr int kMinutesPerPress = 5;
 constexpr uint8_t kBarAttribute = 0x70;  // black on light grey
-
-// The sysop's changes go on without limit, held at the end of their field's range.
-template <typename Field>
-Field HeldToRange(int64_t value) {
-  return static_cast<Field>(std::clamp<int64_t>(value, std::numeric_limits<Field>::min(),
-                                                std::numeric_limits<Field>::max()));
-}
 
 void GiveTime(Door& door) {
   AdjustCallerTime(door, kMinutesPerPress);
@@ -160,11 +152,6 @@ constexpr int16_t ExtendedCode(uint8_t scanCode) {
 
 }  // namespace
 
-void AdjustCallerTime(Door& door, int minutes) {
-  door.state.TimeAdjust = HeldToRange<int16_t>(int64_t{door.state.TimeAdjust} - minutes);
-  DrawStatusLine(door);
-}
-
 bool HandleSysopKey(Door& door, int16_t keyCode) {
   if (keyCode == kEscape) {
     if (door.state.ChatActive != 1) return false;
@@ -178,23 +165,6 @@ bool HandleSysopKey(Door& door, int16_t keyCode) {
     }
   }
   return false;
-}
-
-InterruptedInput::InterruptedInput(Door& door)
-    : door_(door),
-      cursorRow_(door.state.CursorRow),
-      cursorCol_(door.state.CursorCol),
-      inputLine_(door.state.InputLine) {
-  SaveScreen(door_, screen_, 0, 1);
-}
-
-void InterruptedInput::Resume() {
-  RestoreScreen(door_, screen_);
-  DoorState& state = door_.state;
-  state.CursorRow = cursorRow_;
-  state.CursorCol = cursorCol_;
-  WriteText(door_, "", {.fg = 15, .row = cursorRow_, .col = cursorCol_});
-  state.InputLine = inputLine_;
 }
 
 }  // namespace quorax

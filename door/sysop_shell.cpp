@@ -1,19 +1,17 @@
 #include "door/sysop_shell.h"
 
-#include "door/sysop_keys.h"
-#include "door/wicker.h"
+#include "door/interrupted_input.h"
+#include "door/terminal_prompts.h"
 #include "platform/platform.h"
 #include "screen/display.h"
 #include "screen/failure_boundary.h"
 #include "screen/screen_control.h"
 #include "screen/status_line.h"
+#include "terminal/pc_colours.h"
 
 namespace quorax {
 
 namespace {
-
-constexpr int16_t kLightRed = 12;
-constexpr int16_t kLightCyan = 11;
 
 void TellCallerOfShell(Door& door) {
   NewLines(door, 1);

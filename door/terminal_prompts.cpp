@@ -1,20 +1,20 @@
 #include <string>
 
 #include "door/call_monitors.h"
-#include "door/wicker.h"
+#include "door/line_input.h"
 #include "platform/platform.h"
 #include "screen/clreol.h"
 #include "screen/display.h"
 #include "screen/failure_boundary.h"
 #include "screen/screen_control.h"
 #include "screen/status_line.h"
+#include "terminal/pc_colours.h"
 
 namespace quorax {
 
 namespace {
 
 constexpr int kDetectionAttempts = 2;
-constexpr int16_t kLightRed = 12;
 
 // Asks the terminal for its cursor position (ECMA-48 DSR 6); an ANSI terminal's report begins
 // ESC "[". Anything else received in the 2-second wait is discarded with it.

@@ -3,9 +3,11 @@
 #include "door/caller_line.h"
 #include "door/command_line.h"
 #include "door/configuration.h"
+#include "door/door_exit.h"
 #include "door/error_screens.h"
 #include "dropfile/conversions.h"
 #include "dropfile/getsys.h"
+#include "dropfile/reader_steps.h"
 #include "platform/platform.h"
 #include "screen/failure_boundary.h"
 #include "screen/status_line.h"
@@ -17,9 +19,9 @@ namespace {
 
 constexpr int kOldestDosMajor = 3;
 
-CommandLineOptions TakeCommandLine(Door& door) {
+const CommandLineOptions& TakeCommandLine(Door& door) {
   const DosServices& dos = door.platform.dos;
-  const CommandLineOptions options =
+  const CommandLineOptions& options = door.commandLine =
       ParseCommandLine(dos.CommandLine(), dos.EnvironmentValue("IRQ"));
   DoorState& state = door.state;
   state.CommandTail = options.configurationPath;
@@ -143,7 +145,7 @@ void TakeInheritedLine(Door& door) {
 
 void OpenDoorSteps(Door& door) {
   door.platform.dos.InstallHangupSignals();
-  const CommandLineOptions options = TakeCommandLine(door);
+  const CommandLineOptions& options = TakeCommandLine(door);
   OpenSysopView(door, options);
   RequireDosVersion(door);
   StartTimeBookkeeping(door);

@@ -5,15 +5,14 @@
 #include <string_view>
 
 #include "dropfile/conversions.h"
-#include "dropfile/getsys.h"
 #include "dropfile/line_rules.h"
+#include "dropfile/reader_steps.h"
 #include "dropfile/text_file.h"
 
 namespace quorax {
 
 namespace {
 
-constexpr int16_t kCallInfoLocation = 20;
 constexpr std::size_t kCallInfoLines = 36;
 // Later versions of the format added lines 31 to 36, which count only when not empty.
 constexpr std::size_t kLastFixedLine = 30;
@@ -131,10 +130,8 @@ const std::array<LineRule, kCallInfoLines> kCallInfoRules{{
 
 void ReadCallInfo(Door& door, const std::string& path) {
   CallerInfo& caller = door.caller;
-  caller.DropFileType = static_cast<int16_t>(DropFileKind::kCallInfoBbs);
-  RequireDropFile(door, path, kCallInfoLocation);
-  const std::vector<std::string> lines = ReadTextLines(path, kCallInfoLines, true);
-  ReadLineRules(door, kCallInfoRules, lines, 1, kLastFixedLine);
+  const std::vector<std::string> lines = ReadTextDropFile(
+      door, path, {DropFileKind::kCallInfoBbs, kCallInfoLocation, kCallInfoRules}, kLastFixedLine);
   caller.NodeNumber = 1;
   ReadLineRules(door, kCallInfoRules, lines, kLastFixedLine + 1, kCallInfoLines);
   caller.LocalDisplay = -1;

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "dropfile/conversions.h"
-#include "dropfile/getsys.h"
 #include "dropfile/line_rules.h"
+#include "dropfile/reader_steps.h"
 #include "dropfile/text_file.h"
 #include "platform/failure.h"
 
@@ -12,7 +12,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kDoor32Location = 32;
 constexpr std::size_t kDoor32Lines = 11;
 constexpr int16_t kLocalCommType = 0;
 
@@ -42,9 +41,9 @@ const std::array<LineRule, kDoor32Lines> kDoor32Rules{{
 }};
 
 // Every line is needed: a file that ends before line 11 was cut short.
-std::vector<std::string> ReadDoor32Lines(const std::string& path) {
-  std::vector<std::string> lines = ReadPresentTextLines(path, kDoor32Lines);
-  if (lines.size() < kDoor32Lines) throw Failure{failure_code::kInputPastEnd, 0};
+std::vector<std::string> ReadDoor32Lines(const std::string& path, std::size_t count) {
+  std::vector<std::string> lines = ReadPresentTextLines(path, count);
+  if (lines.size() < count) throw Failure{failure_code::kInputPastEnd, 0};
   for (std::string& line : lines) line = Trim(line);
   return lines;
 }
@@ -67,9 +66,9 @@ void SetDoor32Defaults(Door& door) {
 
 void ReadDoor32Sys(Door& door, const std::string& path) {
   CallerInfo& caller = door.caller;
-  caller.DropFileType = static_cast<int16_t>(DropFileKind::kDoor32Sys);
-  RequireDropFile(door, path, kDoor32Location);
-  ReadLineRules(door, kDoor32Rules, ReadDoor32Lines(path), 1, kDoor32Lines);
+  ReadTextDropFile(door, path,
+                   {DropFileKind::kDoor32Sys, kDoor32Location, kDoor32Rules, ReadDoor32Lines},
+                   kDoor32Lines);
   ApplyCommType(caller);
   SetDoor32Defaults(door);
 }

@@ -3,15 +3,14 @@
 #include <array>
 
 #include "dropfile/conversions.h"
-#include "dropfile/getsys.h"
 #include "dropfile/line_rules.h"
+#include "dropfile/reader_steps.h"
 #include "dropfile/text_file.h"
 
 namespace quorax {
 
 namespace {
 
-constexpr int16_t kDoorSysLocation = 30;
 constexpr std::size_t kDoorSysLines = 52;
 constexpr std::size_t kLinesWithoutMainPath = 32;
 constexpr std::size_t kLinesWithoutGenPath = 33;
@@ -116,10 +115,8 @@ std::size_t WrittenLineCount(const CallerInfo& caller) {
 
 void ReadDoorSys(Door& door, const std::string& path) {
   CallerInfo& caller = door.caller;
-  caller.DropFileType = static_cast<int16_t>(DropFileKind::kDoorSys);
-  RequireDropFile(door, path, kDoorSysLocation);
-  const std::vector<std::string> lines = ReadTextLines(path, kDoorSysLines, true);
-  ReadLineRules(door, kDoorSysRules, lines, 1, 2);
+  const std::vector<std::string> lines =
+      ReadTextDropFile(door, path, {DropFileKind::kDoorSys, kDoorSysLocation, kDoorSysRules}, 2);
   // The port rule comes after the speed line, so that a local port overrides its speed.
   ApplyPortText(caller, caller.ComPortText);
   ReadLineRules(door, kDoorSysRules, lines, 3, kDoorSysLines);

@@ -3,15 +3,14 @@
 #include <array>
 
 #include "dropfile/conversions.h"
-#include "dropfile/getsys.h"
 #include "dropfile/line_rules.h"
+#include "dropfile/reader_steps.h"
 #include "dropfile/text_file.h"
 
 namespace quorax {
 
 namespace {
 
-constexpr int16_t kDorInfoLocation = 40;
 constexpr std::size_t kDorInfoLines = 13;
 constexpr std::size_t kSpeedLine = 5;
 constexpr std::size_t kFileNameLength = 12;     // "DORINFOx.DEF"
@@ -92,10 +91,8 @@ void SetDorInfoDefaults(Door& door, const std::string& path) {
 
 void ReadDorInfo(Door& door, const std::string& path) {
   CallerInfo& caller = door.caller;
-  caller.DropFileType = static_cast<int16_t>(DropFileKind::kDorInfoDef);
-  RequireDropFile(door, path, kDorInfoLocation);
-  const std::vector<std::string> lines = ReadTextLines(path, kDorInfoLines, true);
-  ReadLineRules(door, kDorInfoRules, lines, 1, kSpeedLine);
+  const std::vector<std::string> lines = ReadTextDropFile(
+      door, path, {DropFileKind::kDorInfoDef, kDorInfoLocation, kDorInfoRules}, kSpeedLine);
   ApplyDorInfoPort(caller);
   ReadLineRules(door, kDorInfoRules, lines, kSpeedLine + 1, kDorInfoLines);
   caller.FullName = caller.FirstName + " " + caller.LastName;

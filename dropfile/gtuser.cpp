@@ -7,16 +7,15 @@
 #include <vector>
 
 #include "dropfile/conversions.h"
-#include "dropfile/getsys.h"
+#include "dropfile/reader_steps.h"
 #include "dropfile/text_file.h"
+#include "platform/clock.h"
 #include "platform/failure.h"
 
 namespace quorax {
 
 namespace {
 
-constexpr int16_t kGtUserLocation = 45;
-constexpr int32_t kMinutesPerDay = 1440;
 constexpr std::size_t kSeparatorBlanks = 9;
 
 using SeparatorPositions = std::array<std::size_t, kSeparatorBlanks>;

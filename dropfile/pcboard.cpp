@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dropfile/conversions.h"
-#include "dropfile/getsys.h"
 #include "dropfile/pcboard_layout.h"
+#include "dropfile/reader_steps.h"
 #include "dropfile/text_file.h"
 #include "platform/failure.h"
 
@@ -14,7 +14,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kPcboardSysLocation = 50;
 constexpr std::size_t kPcbDatLines = 119;
 constexpr std::size_t kUsersPathLine = 29;
 constexpr std::size_t kCallerLogPathLine = 30;

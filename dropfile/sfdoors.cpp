@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "dropfile/conversions.h"
-#include "dropfile/getsys.h"
 #include "dropfile/line_rules.h"
+#include "dropfile/reader_steps.h"
 #include "dropfile/text_file.h"
 
 namespace quorax {
 
 namespace {
 
-constexpr int16_t kSfDoorsLocation = 120;
 constexpr std::size_t kSfDoorsLines = 33;
 constexpr int32_t kSecondsPerMinute = 60;
 
@@ -135,7 +134,6 @@ const std::array<LineRule, kSfDoorsLines> kSfDoorsRules{{
 
 void SetDefaults(Door& door) {
   CallerInfo& caller = door.caller;
-  caller.DropFileType = static_cast<int16_t>(DropFileKind::kSfDoorsDat);
   caller.LocalDisplay = -1;
   caller.LastCallDate = TodayShortDate(door.platform.clock);
   SetLogonTimeToNow(caller, door.platform.clock);
@@ -146,9 +144,8 @@ void SetDefaults(Door& door) {
 
 void ReadSfDoors(Door& door, const std::string& path) {
   SetDefaults(door);
-  RequireDropFile(door, path, kSfDoorsLocation);
-  const std::vector<std::string> lines = ReadTextLines(path, kSfDoorsLines, true);
-  ReadLineRules(door, kSfDoorsRules, lines, 1, kSfDoorsLines);
+  ReadTextDropFile(door, path, {DropFileKind::kSfDoorsDat, kSfDoorsLocation, kSfDoorsRules},
+                   kSfDoorsLines);
 }
 
 void WriteSfdoorsDat(Door& door) {

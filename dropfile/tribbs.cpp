@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "dropfile/conversions.h"
-#include "dropfile/getsys.h"
 #include "dropfile/line_rules.h"
+#include "dropfile/reader_steps.h"
 #include "dropfile/text_file.h"
 
 namespace quorax {
 
 namespace {
 
-constexpr int16_t kTriBbsLocation = 73;
 constexpr std::size_t kTriBbsLines = 18;
 
 // TRIBBS.SYS writes a local call's speeds as "0".
@@ -80,10 +79,9 @@ const std::array<LineRule, kTriBbsLines> kTriBbsRules{{
 }  // namespace
 
 void ReadTriBbs(Door& door, const std::string& path) {
-  door.caller.DropFileType = static_cast<int16_t>(DropFileKind::kTriBbsSys);
-  RequireDropFile(door, path, kTriBbsLocation);
-  const std::vector<std::string> lines = ReadTextLines(path, kTriBbsLines, false);
-  ReadLineRules(door, kTriBbsRules, lines, 1, kTriBbsLines);
+  ReadTextDropFile(door, path,
+                   {DropFileKind::kTriBbsSys, kTriBbsLocation, kTriBbsRules, ReadUntrimmedLines},
+                   kTriBbsLines);
   SetCallDefaults(door.caller, door.platform.clock);
 }
 

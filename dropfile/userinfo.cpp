@@ -2,15 +2,14 @@
 
 #include <array>
 
-#include "dropfile/getsys.h"
 #include "dropfile/line_rules.h"
+#include "dropfile/reader_steps.h"
 #include "dropfile/text_file.h"
 
 namespace quorax {
 
 namespace {
 
-constexpr int16_t kUserInfoLocation = 75;
 constexpr std::size_t kUserInfoLines = 19;
 constexpr std::size_t kUserInfoNameLength = 12;  // "USERINFO.DAT"
 
@@ -45,10 +44,8 @@ std::string DoorSysBesideUserInfo(const std::string& userInfoPath) {
 }
 
 void ReadUserInfo(Door& door, const std::string& path) {
-  door.caller.DropFileType = static_cast<int16_t>(DropFileKind::kUserInfoDat);
-  RequireDropFile(door, path, kUserInfoLocation);
-  const std::vector<std::string> lines = ReadTextLines(path, kUserInfoLines, true);
-  ReadLineRules(door, kUserInfoRules, lines, 1, kUserInfoLines);
+  ReadTextDropFile(door, path, {DropFileKind::kUserInfoDat, kUserInfoLocation, kUserInfoRules},
+                   kUserInfoLines);
 }
 
 void WriteUserinfoDat(Door& door) {

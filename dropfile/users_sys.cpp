@@ -6,7 +6,6 @@
 #include <string>
 
 #include "dropfile/conversions.h"
-#include "dropfile/getsys.h"
 #include "dropfile/pcboard.h"
 #include "dropfile/pcboard_layout.h"
 #include "dropfile/text_file.h"

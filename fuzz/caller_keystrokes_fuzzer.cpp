@@ -17,11 +17,12 @@
 #include <string>
 #include <string_view>
 
-#include "door/wicker.h"
+#include "door/line_input.h"
 #include "fuzz/fuzz_directory.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "terminal/key_codes.h"
+#include "terminal/screen_buffer.h"
 #include "tests/harness/session_support.h"
 #include "tests/harness/test_platform.h"
 
@@ -34,7 +35,6 @@ constexpr std::size_t kOptionBytes = 6;
 // Long enough for a few lines of typing and sysop keys; short enough for fast runs.
 constexpr std::size_t kLongestInput = 512;
 constexpr int16_t kLastTextRow = 23;
-constexpr int16_t kLastColumn = 80;
 
 const std::array<milliseconds, 8> kEventGaps{0ms, 40ms, 400ms, 1s, 3s, 20s, 55s, 130s};
 
@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const quorax::InputOptions options = InputOptionsOf(input);
   const InputRun run = RunGetInput(input, options);
   if (run.cursorRow < 1 || run.cursorRow > kLastTextRow || run.cursorCol < 1 ||
-      run.cursorCol > kLastColumn) {
+      run.cursorCol > quorax::kScreenColumns) {
     std::abort();
   }
   if (run.doorEnded) return 0;

@@ -19,6 +19,9 @@ struct LocalTime {
   bool operator==(const LocalTime&) const = default;
 };
 
+// The minutes of one day, which a count of minutes of the day gains when it passes midnight.
+inline constexpr int16_t kMinutesPerDay = 1440;
+
 // The calendar date and the time of day a reading is made of.
 struct CivilTime {
   int year = 0;

@@ -45,6 +45,8 @@ struct CrashRescue {
   std::size_t resetLength = 0;
 };
 CrashRescue crashRescue;
+// Set once crashRescue is complete, before the handlers go in; while it is clear, a handler
+// leaves the terminal alone.
 volatile std::sig_atomic_t crashRescueArmed = 0;
 
 extern "C" void RestoreTerminalOnCrash(int signal) {

@@ -3,18 +3,34 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <ctime>
+
+#include "platform/failure.h"
 
 namespace quorax {
 
 namespace {
 
-// The one mutable global: a signal handler can do nothing else safely.
+// Set by the SIGHUP and SIGTERM handler, read and cleared by the door: a handler can safely do
+// no more than set a flag. It is one of the three variables that signal handlers touch; the
+// other two, in curses_terminal.cpp, are the crash handler's record of the terminal's modes
+// and reset strings and the flag that says that record is complete.
 volatile std::sig_atomic_t hangupArrived = 0;
 
 void RecordHangup(int) {
   hangupArrived = 1;
+}
+
+// A signal call that fails is a failure of the door, never silence.
+[[noreturn]] void FailSignalCall(int error) {
+  throw Failure{FailureCodeFromErrno(error), 0};
+}
+
+void SetThreadMask(int how, const sigset_t* signals, sigset_t* previous) {
+  const int error = pthread_sigmask(how, signals, previous);
+  if (error != 0) FailSignalCall(error);
 }
 
 void Handle(int signal, void (*handler)(int)) {
@@ -22,7 +38,7 @@ void Handle(int signal, void (*handler)(int)) {
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
-  sigaction(signal, &action, nullptr);
+  if (sigaction(signal, &action, nullptr) != 0) FailSignalCall(errno);
 }
 
 sigset_t HangupSignals() {
@@ -36,7 +52,7 @@ sigset_t HangupSignals() {
 // The thread's signal mask with the hang-up signals let through.
 sigset_t MaskDuringWaits() {
   sigset_t mask;
-  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  SetThreadMask(SIG_BLOCK, nullptr, &mask);
   sigdelset(&mask, SIGHUP);
   sigdelset(&mask, SIGTERM);
   return mask;
@@ -55,13 +71,13 @@ void InstallHangupSignals() {
   Handle(SIGTERM, RecordHangup);
   Handle(SIGPIPE, SIG_IGN);
   const sigset_t blocked = HangupSignals();
-  pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+  SetThreadMask(SIG_BLOCK, &blocked, nullptr);
 }
 
 bool HangupSignalled() {
   if (hangupArrived != 0) return true;
   sigset_t pending;
-  sigpending(&pending);
+  if (sigpending(&pending) != 0) FailSignalCall(errno);
   return sigismember(&pending, SIGHUP) == 1 || sigismember(&pending, SIGTERM) == 1;
 }
 

@@ -11,7 +11,7 @@ namespace quorax {
 // arrived. Both stay blocked except inside the door's waits (PollOpenToHangup), so they never
 // interrupt other work, and a wait cannot miss one that came just before it. SIGPIPE is
 // ignored, so writing to a line whose other end is gone fails with EPIPE instead of ending
-// the process.
+// the process. A signal call that fails throws its Failure, here and in the functions below.
 void InstallHangupSignals();
 
 // True once SIGHUP or SIGTERM has arrived since the program started (or the last reset),

@@ -17,6 +17,10 @@ int16_t CodeColour(char character);
 // blinking dark colour has the digit after ESC "[" turned into 5.
 std::string InColour(const Door& door, int16_t fg, int16_t bg, bool blink, std::string_view text);
 
+// Removes every colour-code prefix group ("%*", "*%", "*" or "%" followed by a code
+// character) found from position `start` (counted from 1) up to the text's original end.
+void StripCodePrefixes(std::string& text, int16_t start);
+
 // Expands the colour-code segments of `coloured` (the call's colour sequence and text) and
 // removes the code characters of each segment from `plain`, the visible text.
 void ExpandColourCodes(const Door& door, std::string& coloured, std::string& plain, int16_t fg,

@@ -7,13 +7,12 @@
 #include "screen/failure_boundary.h"
 #include "screen/screen_control.h"
 #include "screen/status_line.h"
+#include "terminal/screen_buffer.h"
 #include "terminal/text.h"
 
 namespace quorax {
 
 namespace {
-
-constexpr int16_t kLastColumn = 80;
 
 // ANSI colour digits of the PC colours 0-7 (black, blue, green, cyan, red, magenta, brown, grey).
 constexpr std::array<char, 8> kAnsiDigit{'0', '4', '2', '6', '1', '5', '3', '7'};
@@ -39,9 +38,9 @@ Rendition Render(const Door& door, const std::string& text, const TextStyle& sty
 // Clamps the output position to the text rows and, for a centred text, picks its column.
 void PlaceText(DoorState& state, std::size_t width, bool centre) {
   state.CursorRow = std::clamp<int16_t>(state.CursorRow, 1, kLastTextRow);
-  state.CursorCol = std::clamp<int16_t>(state.CursorCol, 1, kLastColumn);
+  state.CursorCol = std::clamp<int16_t>(state.CursorCol, 1, kScreenColumns);
   if (centre && width < 81) {
-    const auto room = static_cast<int16_t>(kLastColumn - width);
+    const auto room = static_cast<int16_t>(kScreenColumns - width);
     state.CursorCol = room > 1 ? static_cast<int16_t>(room / 2) : int16_t{1};
   }
 }
@@ -77,7 +76,7 @@ void WriteTextSteps(Door& door, std::string_view text, const TextStyle& style) {
   PlaceText(state, width, style.centre);
   ShowStream(door, CallerStream(door, rendition), style.bell);
   state.CursorCol =
-      static_cast<int16_t>(std::min<std::size_t>(state.CursorCol + width, kLastColumn));
+      static_cast<int16_t>(std::min<std::size_t>(state.CursorCol + width, kScreenColumns));
   if (style.newline) NewLines(door, 1);
   door.platform.console.LocalColour(15, 0);
   state.RawNextWrite = 0;

@@ -23,10 +23,6 @@ inline constexpr std::string_view kResetAttributes = "\x1b[0m";
 // The sequence that selects fg on bg; white on black for a caller who takes no colours.
 ColourParts ColourSequence(const Door& door, int16_t fg, int16_t bg);
 
-// Removes every colour-code prefix group ("%*", "*%", "*" or "%" followed by a code
-// character) found from position `start` (counted from 1) up to the text's original end.
-void StripCodePrefixes(std::string& text, int16_t start);
-
 // A case change of the text shown; the caller's own text is never changed.
 enum class LetterCase : int16_t { kKeep = 0, kUpper = 1, kLower = -1 };
 

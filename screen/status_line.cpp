@@ -130,9 +130,8 @@ void EndBars(Door& door) {
   console.LocalLocate(door.state.CursorRow, door.state.CursorCol, 1);
 }
 
-// The clock is read once, so the minutes and the time shown belong to the same moment.
-void DrawStatusLineSteps(Door& door) {
-  const LocalTime now = door.platform.clock.Snapshot();
+// One reading of the clock, so the minutes and the time shown belong to the same moment.
+void DrawStatusLineSteps(Door& door, const LocalTime& now) {
   UpdateTimeBookkeeping(door, now);
   if (door.caller.LocalDisplay != -1) return;
   door.state.HelpLineShown = 0;
@@ -153,7 +152,11 @@ void ShowHelpLine(Door& door) {
 }  // namespace
 
 void DrawStatusLine(Door& door) {
-  RunFrameworkStep(door, [&] { DrawStatusLineSteps(door); });
+  DrawStatusLine(door, door.platform.clock.Snapshot());
+}
+
+void DrawStatusLine(Door& door, const LocalTime& now) {
+  RunFrameworkStep(door, [&] { DrawStatusLineSteps(door, now); });
 }
 
 void ToggleHelpLine(Door& door) {
@@ -163,7 +166,9 @@ void ToggleHelpLine(Door& door) {
       return;
     }
     door.state.HelpLineShown = 0;
-    if (door.caller.LocalDisplay == -1) DrawStatusLineSteps(door);
+    if (door.caller.LocalDisplay == -1) {
+      DrawStatusLineSteps(door, door.platform.clock.Snapshot());
+    }
   });
 }
 

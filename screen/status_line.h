@@ -13,6 +13,9 @@ inline constexpr int16_t kLastTextRow = 23;
 // line on rows 24 and 25 of the local screen. Nothing of it is sent to the caller.
 void DrawStatusLine(Door& door);
 
+// The same at the moment `now`, a reading the caller has already taken.
+void DrawStatusLine(Door& door, const LocalTime& now);
+
 // Swaps the status line for the sysop help line, or back.
 void ToggleHelpLine(Door& door);
 

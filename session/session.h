@@ -5,6 +5,7 @@
 
 #include "platform/failure.h"
 #include "platform/platform.h"
+#include "session/command_line_options.h"
 #include "session/records.h"
 
 namespace quorax {
@@ -19,6 +20,8 @@ struct Door {
   Platform& platform;
   CallerInfo caller;
   DoorState state;
+  // The command line as OpenDoor read it.
+  CommandLineOptions commandLine;
   std::string DoorTitle;
   std::string DoorVersion;
   // A failure of the alias service that ends the door through CloseDoor, which records it.

@@ -10,8 +10,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int kMinutesPerDay = 1440;
-
 // Minute counts are kept in 16 bits; a sum beyond that range (a huge drop-file value, time
 // given by the sysop on top of it) is held at the range's end instead of wrapping.
 int16_t HeldToRange(int value) {

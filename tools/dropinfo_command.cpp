@@ -5,6 +5,7 @@
 
 #include "dropfile/getsys.h"
 #include "dropfile/putsys.h"
+#include "dropfile/reader_steps.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "session/time_bookkeeping.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "door/call_monitors.h"
-#include "door/wicker.h"
+#include "door/line_input.h"
 #include "platform/platform.h"
 #include "tests/door/bbs_call.h"
 
@@ -22,7 +22,7 @@ struct MonitoredCall : AnsiCall {
 
   // -1 when the check returns, else the exit code of the door it ended.
   int Check(int32_t lastKeyTime) {
-    return ExitCodeOf([&] { CheckTimeLimits(door, lastKeyTime); });
+    return ExitCodeOf([&] { CheckTimeLimits(door, lastKeyTime, door.platform.clock.Snapshot()); });
   }
 
   bool CallerSaw(const std::string& text) const {
@@ -95,7 +95,7 @@ TEST(CheckTimeLimits, WhenBothLimitsAreReachedOnlyTheTimeoutIsShown) {
 TEST(CheckTimeLimits, ALastKeyTimeBelowOneBecomesNow) {
   MonitoredCall call;
   int32_t lastKeyTime = 0;
-  CheckTimeLimits(call.door, lastKeyTime);
+  CheckTimeLimits(call.door, lastKeyTime, call.door.platform.clock.Snapshot());
   EXPECT_EQ(lastKeyTime, kTenOClock);
 }
 

@@ -40,11 +40,11 @@ TEST(ParseCommandLine, OptionsAreWholeWordsInAnyCase) {
   }
 }
 
-TEST(HasLocalWord, OnlyTheWordCounts) {
-  EXPECT_TRUE(HasLocalWord("cfg Local"));
-  EXPECT_TRUE(HasLocalWord("LOCAL"));
-  EXPECT_FALSE(HasLocalWord("/usr/local/quorax.cfg"));
-  EXPECT_FALSE(HasLocalWord("cfg LOCALLY"));
+TEST(ParseCommandLine, OnlyTheWordLocalCounts) {
+  EXPECT_TRUE(ParseCommandLine("cfg Local", "").local);
+  EXPECT_TRUE(ParseCommandLine("LOCAL", "").local);
+  EXPECT_FALSE(ParseCommandLine("/usr/local/quorax.cfg", "").local);
+  EXPECT_FALSE(ParseCommandLine("cfg LOCALLY", "").local);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "door/line_input.h"
 #include "door/wicker.h"
 #include "platform/posix_serial_port.h"
 #include "tests/door/bbs_call.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "door/line_input.h"
+#include "door/terminal_prompts.h"
 #include "door/wicker.h"
 #include "tests/door/bbs_call.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "door/wicker.h"
+#include "door/call_monitors.h"
+#include "door/door_exit.h"
 #include "platform/platform.h"
 #include "screen/status_line.h"
 #include "tests/door/bbs_call.h"
@@ -68,7 +69,7 @@ TEST(CloseDoor, ReleasesTheLineWithoutHangingUp) {
 
 TEST(CloseDoor, ALocalTestRunOnlySaysReturningToDos) {
   OpenedCall call;
-  call.dos.commandLine = "LOCAL";
+  call.door.commandLine.local = true;
   const std::string dropFile = call.directory.Read("DOOR.SYS");
   call.door.state.TimeAdjust = -5;
   DrawStatusLine(call.door);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "door/wicker.h"
+#include "door/line_input.h"
 #include "screen/display.h"
 #include "terminal/key_codes.h"
 #include "tests/door/bbs_call.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "door/wicker.h"
+#include "door/line_input.h"
 #include "screen/status_line.h"
 #include "tests/door/bbs_call.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "door/terminal_prompts.h"
 #include "terminal/key_codes.h"
 #include "tests/door/sysop_call.h"
 

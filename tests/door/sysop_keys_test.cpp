@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "door/wicker.h"
 #include "screen/display.h"
 #include "terminal/key_codes.h"
 #include "tests/door/sysop_call.h"

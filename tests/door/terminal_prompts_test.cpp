@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "door/wicker.h"
+#include "door/terminal_prompts.h"
 #include "platform/platform.h"
 #include "terminal/key_codes.h"
 #include "tests/door/bbs_call.h"

@@ -7,6 +7,7 @@
 
 #include "dropfile/getsys.h"
 #include "dropfile/putsys.h"
+#include "dropfile/reader_steps.h"
 #include "tests/dropfile/text_format_fixture.h"
 
 namespace quorax::testing {

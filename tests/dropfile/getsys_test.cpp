@@ -1,4 +1,5 @@
 #include "dropfile/getsys.h"
+#include "dropfile/reader_steps.h"
 
 #include <gtest/gtest.h>
 

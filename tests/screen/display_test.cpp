@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "screen/colour_codes.h"
 #include "screen/screen_control.h"
 #include "tests/harness/session_support.h"
 

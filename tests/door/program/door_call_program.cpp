@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "door/door_exit.h"
+#include "door/line_input.h"
 #include "door/wicker.h"
 #include "platform/local_console.h"
 #include "platform/posix_dos.h"
