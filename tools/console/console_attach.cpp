@@ -17,7 +17,7 @@
 #include "platform/files.h"
 #include "terminal/console_messages.h"
 #include "tools/console/console_command.h"
-#include "tools/console/terminal_restore.h"
+#include "tools/console/raw_terminal.h"
 
 namespace quorax {
 

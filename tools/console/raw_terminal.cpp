@@ -1,6 +1,6 @@
 // The terminal description is read with ncurses' terminfo routines, whose macros clash with
 // ordinary names; nothing else includes them.
-#include "tools/console/terminal_restore.h"
+#include "tools/console/raw_terminal.h"
 
 #include <curses.h>
 #include <term.h>
