@@ -154,10 +154,10 @@ TEST(ConsoleListener, ACrashSignalStillRemovesTheSocket) {
   const int result = RunInChild([&] {
     const std::unique_ptr<ConsoleListener> listener = ConsoleListener::Open(path, false);
     if (!listener) return 1;
-    ::raise(SIGSEGV);
+    ::raise(SIGABRT);
     return 2;
   });
-  EXPECT_EQ(result, 1000 + SIGSEGV);
+  EXPECT_EQ(result, 1000 + SIGABRT);
   EXPECT_FALSE(Exists(path));
 }
 
