@@ -207,6 +207,8 @@ std::unique_ptr<CursesTerminal> CursesTerminal::OpenOnDevice(int descriptor,
   session->output = output;
   session->input = input;
   session->ownsStreams = true;
+  // The device's own size counts, not LINES and COLUMNS left in the door's environment.
+  use_tioctl(TRUE);
   // The console that attaches shows UTF-8, whatever locale the BBS started the door in.
   std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");

@@ -57,8 +57,8 @@ struct ServedViewSettings {
 };
 
 // A door of the test's own in a child process with standard input and output on /dev/null:
-// an AttachableView on the settings' socket showing "VIEW READY" at row 3, served whenever
-// its descriptor is ready. It goes when the object does.
+// an AttachableView on the settings' socket showing "VIEW READY" at row 3 and "BOTTOM ROW" at
+// row 25, served whenever its descriptor is ready. It goes when the object does.
 class ServedView {
  public:
   explicit ServedView(ServedViewSettings settings) : settings_(std::move(settings)) {
@@ -106,6 +106,7 @@ class ServedView {
     LocalConsole console;
     console.AttachTerminal(*view);
     console.PutText(3, 1, "VIEW READY", 0x07);
+    console.PutText(25, 1, "BOTTOM ROW", 0x70);
     bool churning = false;
     int keysShown = 0;
     for (int pass = 0;; ++pass) {

@@ -58,6 +58,19 @@ TEST_F(AttachableViewTest, AnAttachedConsoleSeesTheViewAsItIsNow) {
   EXPECT_TRUE(console.ViewShows("VIEW READY"));
 }
 
+TEST_F(AttachableViewTest, TheViewTakesTheConsolesSizeWhateverTheDoorsEnvironmentSays) {
+  // A BBS may leave the size of its own terminal in the door's environment.
+  setenv("LINES", "24", 1);
+  setenv("COLUMNS", "40", 1);
+  ServedView door(Settings());
+  unsetenv("LINES");
+  unsetenv("COLUMNS");
+  ASSERT_TRUE(door.Ready());
+  TestConsole console(SocketPath());
+  console.Attach();
+  EXPECT_TRUE(console.ViewShows("BOTTOM ROW"));
+}
+
 TEST_F(AttachableViewTest, TheConsolesKeysReachTheDoorAsLocalKeys) {
   ServedView door(Settings());
   ASSERT_TRUE(door.Ready());
