@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,12 @@ INSTANTIATE_TEST_SUITE_P(
                                     kill(door.Id(), SIGTERM);
                                   },
                                   0},
+                      DoorEndCase{"Sighup", LineKind::kDriver,
+                                  [](PseudoTerminal& caller, ChildProgram& door, const Node&) {
+                                    WaitForName(caller);
+                                    kill(door.Id(), SIGHUP);
+                                  },
+                                  0},
                       DoorEndCase{"SysopsF8", LineKind::kDriver,
                                   [](PseudoTerminal& caller, ChildProgram&, const Node& node) {
                                     WaitForName(caller);
@@ -294,6 +301,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   0}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST(ConsoleProcess, AStartUpThatFailsAfterTheOfferLeavesNoSocket) {
+  Node node;
+  std::vector<std::pair<std::string, std::string>> environment = node.Environment();
+  environment.emplace_back("COM2", node.Consoles() + "-no-such-device");
+  ChildProgram door("/dev/null", {QUORAX_DOOR_CALL_PROGRAM, "quorax.cfg"}, environment);
+  EXPECT_EQ(door.ExitCode(), 0);
+  // The folder shows the view was offered; its socket went with the door.
+  EXPECT_TRUE(std::filesystem::is_directory(node.Consoles()));
+  EXPECT_FALSE(node.SocketExists());
+}
 
 }  // namespace
 }  // namespace quorax::testing
