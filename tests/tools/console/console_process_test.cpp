@@ -302,6 +302,29 @@ INSTANTIATE_TEST_SUITE_P(
                                   0}),
     [](const auto& test) { return std::string(test.param.name); });
 
+TEST(ConsoleProcess, F5RunsTheShellOnTheConsolesTerminalNeverOnTheCallersLine) {
+  Node node;
+  PseudoTerminal caller;
+  std::vector<std::pair<std::string, std::string>> environment = node.Environment();
+  environment.emplace_back("SHELL", "/bin/sh");
+  ChildProgram door(caller.SlavePath(), {QUORAX_DOOR_CALL_PROGRAM, "quorax.cfg", "/FD"},
+                    environment);
+  std::string received;
+  AwaitTheCall(node, caller, received);
+  TestConsole console(node.Socket());
+  console.Attach();
+  ASSERT_TRUE(console.ViewShows("HOME=Help"));
+  console.Send(ConsoleMessageKind::kKeys, "\x1b[15~");
+  EXPECT_TRUE(caller.ReceiveUntil(received, "Sysop has exited to DOS ..."));
+  console.Send(ConsoleMessageKind::kKeys, "echo SHELL-$((6*7)); exit\r");
+  EXPECT_TRUE(console.ViewShows("SHELL-42"));
+  EXPECT_TRUE(caller.ReceiveUntil(received, "I'm back. Thanks for waiting!"));
+  EXPECT_TRUE(console.ViewShows("Continue"));
+  EXPECT_EQ(received.find("SHELL-42"), std::string::npos);
+  caller.CloseMaster();
+  EXPECT_EQ(door.ExitCode(), 0);
+}
+
 TEST(ConsoleProcess, AStartUpThatFailsAfterTheOfferLeavesNoSocket) {
   Node node;
   std::vector<std::pair<std::string, std::string>> environment = node.Environment();
