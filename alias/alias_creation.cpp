@@ -4,6 +4,8 @@
 #include <string>
 
 #include "alias/alias_files.h"
+#include "alias/creation_journal.h"
+#include "platform/failure.h"
 #include "terminal/text.h"
 
 namespace quorax {
@@ -21,25 +23,76 @@ std::string Joined(std::string_view first, std::string_view second) {
   return std::string(first) + ' ' + std::string(second);
 }
 
+// Puts the journal's line at its place, unless it is there: a part of it is cut back first.
+void CompleteLine(const std::string& path, const JournalLine& line) {
+  if (FileLength(path) > line.lengthBefore && !CutBack(path, line.lengthBefore)) {
+    throw Failure{failure_code::kPathFileAccessError, 0};
+  }
+  AppendLine(path, line.text);
+}
+
+void Watch(const CreationStepWatch& watch, CreationStep step) {
+  if (watch) watch(step);
+}
+
 }  // namespace
 
+void CompleteInterruptedCreation(const ServiceSettings& settings) {
+  const std::string journalPath = CreationJournalPath(settings.AliasDatabasePath);
+  const JournalReading reading = ReadCreationJournal(journalPath);
+  if (reading.state == JournalState::kNone) return;
+  if (reading.state == JournalState::kUnreadable) {
+    throw Failure{failure_code::kPathFileAccessError, 0};
+  }
+  if (reading.state == JournalState::kWhole) {
+    const CreationJournal& journal = reading.journal;
+    const LinePlace aliasPlace = PlaceOfLine(settings.AliasDatabasePath, journal.aliasLine);
+    const LinePlace userPlace = PlaceOfLine(settings.UserListPath, journal.userLine);
+    if (aliasPlace == LinePlace::kChanged || userPlace == LinePlace::kChanged) {
+      throw Failure{failure_code::kPathFileAccessError, 0};
+    }
+    if (aliasPlace == LinePlace::kMissing) {
+      CompleteLine(settings.AliasDatabasePath, journal.aliasLine);
+    }
+    if (userPlace == LinePlace::kMissing) CompleteLine(settings.UserListPath, journal.userLine);
+  }
+  // A journal cut short was being written when its node was killed: no append had begun.
+  RemoveCreationJournal(journalPath);
+}
+
 AliasVerdict CreateOutgoingAlias(const ServiceSettings& settings, std::string_view alias,
-                                 std::string_view localPart) {
+                                 std::string_view localPart, const CreationStepWatch& watch) {
   const AliasFileLock lock(settings.AliasDatabasePath);
+  CompleteInterruptedCreation(settings);
+  // Asked again under the lock: the caller may have made one on another node meanwhile.
+  if (HasOutgoingAlias(settings.UserListPath, localPart)) return AliasVerdict::kHasOutgoingAlias;
   if (const std::optional<AliasVerdict> refusal = Refusal(settings, alias)) return *refusal;
-  const off_t before = AppendLine(settings.AliasDatabasePath, Joined(alias, localPart));
+  const CreationJournal journal{{FileLength(settings.AliasDatabasePath), Joined(alias, localPart)},
+                                {FileLength(settings.UserListPath), Joined(localPart, alias)}};
+  const std::string journalPath = CreationJournalPath(settings.AliasDatabasePath);
+  const bool journalled = WriteCreationJournal(journalPath, journal);
+  Watch(watch, CreationStep::kJournalWritten);
   try {
-    AppendLine(settings.UserListPath, Joined(localPart, alias));
+    AppendLine(settings.AliasDatabasePath, journal.aliasLine.text);
+    Watch(watch, CreationStep::kAliasLineAppended);
+    AppendLine(settings.UserListPath, journal.userLine.text);
   } catch (...) {
-    CutBack(settings.AliasDatabasePath, before);
+    // A failed append takes its own part back; without the alias line's cut-back the journal
+    // stays, and the next creation completes this one.
+    if (CutBack(settings.AliasDatabasePath, journal.aliasLine.lengthBefore) && journalled) {
+      RemoveCreationJournal(journalPath);
+    }
     throw;
   }
+  Watch(watch, CreationStep::kUserLineAppended);
+  if (journalled) RemoveCreationJournal(journalPath);
   return AliasVerdict::kCreated;
 }
 
 AliasVerdict CreateIncomingAlias(const ServiceSettings& settings, std::string_view alias,
                                  std::string_view localPart) {
   const AliasFileLock lock(settings.AliasDatabasePath);
+  CompleteInterruptedCreation(settings);
   if (const std::optional<AliasVerdict> refusal = Refusal(settings, alias)) return *refusal;
   AppendLine(settings.AliasDatabasePath, LowerCase(Joined(alias, localPart)));
   return AliasVerdict::kCreated;

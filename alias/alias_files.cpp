@@ -123,13 +123,18 @@ off_t AppendLine(const std::string& path, std::string_view line) {
   return before;
 }
 
-void CutBack(const std::string& path, off_t length) {
+bool CutBack(const std::string& path, off_t length) {
   try {
     const FileDescriptor file = OpenRegularFile(path, O_WRONLY);
-    TruncateFile(file.get(), length);
+    return TruncateFile(file.get(), length);
   } catch (const Failure&) {
     // The failure that called for the cut-back is the one reported.
+    return false;
   }
+}
+
+off_t FileLength(const std::string& path) {
+  return FileLength(OpenRegularFile(path), path);
 }
 
 AliasFileLock::AliasFileLock(const std::string& path, LockKind kind)

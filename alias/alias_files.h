@@ -36,8 +36,12 @@ bool IsForbiddenAlias(const std::string& forbiddenListPath, std::string_view ali
 off_t AppendLine(const std::string& path, std::string_view line);
 
 // Takes back what was appended after the file had `length` bytes. Only sound while the lock
-// that covered the append is still held. A cut-back that fails leaves the file as it is.
-void CutBack(const std::string& path, off_t length);
+// that covered the append is still held. A cut-back that fails leaves the file as it is and
+// returns false.
+bool CutBack(const std::string& path, off_t length);
+
+// The file's length in bytes; a file that cannot be opened throws its Failure.
+off_t FileLength(const std::string& path);
 
 // Who else may hold an AliasFileLock at the same time: nobody, or other shared holders.
 enum class LockKind { kExclusive, kShared };

@@ -45,6 +45,10 @@ DialogueEnd FileAlias(AliasService& service) {
     RefuseForbiddenAlias(door, alias);
     return DialogueEnd::kNewPass;
   }
+  // The new pass then finds the caller's outgoing alias and asks the alias-exists question.
+  if (verdict == AliasVerdict::kHasOutgoingAlias) {
+    return Refuse(door, "[ Your outgoing alias was created meanwhile on another node ! ]");
+  }
   ConfirmCreated(service);
   return DialogueEnd::kQuit;
 }

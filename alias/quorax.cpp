@@ -10,6 +10,7 @@
 #include "alias/quit.h"
 #include "alias/service_boundary.h"
 #include "alias/title_screens.h"
+#include "alias/unusable_local_part.h"
 #include "door/line_input.h"
 #include "door/terminal_prompts.h"
 #include "door/wicker.h"
@@ -62,6 +63,7 @@ void AskForIncomingAlias(AliasService& service) {
 DialogueEnd RunDialoguePass(AliasService& service) {
   ShowTitleBanner(service.door);
   DeriveDefaultAddress(service);
+  if (RefuseUnusableLocalPart(service)) return DialogueEnd::kQuit;
   const bool hasOutgoingAlias = RunServiceStep(service, [&] {
     return HasOutgoingAlias(service.settings.UserListPath, service.DefaultLocalPart);
   });

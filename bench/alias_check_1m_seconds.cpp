@@ -1,7 +1,10 @@
 // `quorax-aliases CONFIG check` over a sound system whose alias database has 1,000,000 lines:
 // 500,000 callers, each with an outgoing alias (in the user list too) and an incoming one.
-// Best of several runs.
+// Each run is a process of its own, so that its peak memory (resident set) is the check's:
+// the best time of several runs and the largest peak.
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "tools/aliases/alias_tool.h"
 
@@ -19,6 +23,7 @@ namespace {
 constexpr int kCallers = 500'000;
 constexpr int kRuns = 5;
 constexpr double kGoalSeconds = 2.0;
+constexpr double kGoalPeakMegabytes = 80.0;
 
 void WriteSystem(const std::filesystem::path& directory) {
   std::ofstream aliases(directory / "aliases.db", std::ios::binary);
@@ -39,6 +44,23 @@ void WriteSystem(const std::filesystem::path& directory) {
       << "@bbs.example.org\r\n\r\n";
 }
 
+// One check in a child process: its exit code and peak resident set in megabytes.
+std::pair<int, double> RunCheck(const std::string& configuration) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::ostringstream out;
+    std::ostringstream errors;
+    const int exitCode = quorax::RunAliasTool({configuration, "check"}, out, errors);
+    if (exitCode != 0) std::fprintf(stderr, "%s%s", out.str().c_str(), errors.str().c_str());
+    ::_exit(exitCode);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return {exitCode, static_cast<double>(usage.ru_maxrss) / 1024.0};  // ru_maxrss is in KiB
+}
+
 }  // namespace
 
 int main() {
@@ -48,22 +70,22 @@ int main() {
   WriteSystem(directory);
   const std::string configuration = (directory / "door.cfg").string();
   double best = 1e9;
+  double peak = 0;
   int exitCode = 0;
-  std::string summary;
-  for (int run = 0; run < kRuns; ++run) {
-    std::ostringstream out;
-    std::ostringstream errors;
+  for (int run = 0; run < kRuns && exitCode == 0; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    exitCode = quorax::RunAliasTool({configuration, "check"}, out, errors);
+    const auto [runExitCode, megabytes] = RunCheck(configuration);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    exitCode = runExitCode;
     best = std::min(best, took.count());
-    summary = out.str() + errors.str();
+    peak = std::max(peak, megabytes);
   }
   std::filesystem::remove_all(directory);
   if (exitCode != 0) {
-    std::fprintf(stderr, "alias_check_1m_seconds: the check failed:\n%s", summary.c_str());
+    std::fprintf(stderr, "alias_check_1m_seconds: the check failed (exit %d)\n", exitCode);
     return 1;
   }
   std::printf("alias_check_1m_seconds: %.3f s (goal < %.0f s)\n", best, kGoalSeconds);
+  std::printf("alias_check_1m_peak_rss_mb: %.1f MB (goal < %.0f MB)\n", peak, kGoalPeakMegabytes);
   return 0;
 }

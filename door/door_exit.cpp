@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cerrno>
 #include <string>
 
 #include "door/call_monitors.h"
@@ -78,13 +77,15 @@ void WriteDropFileBack(Door& door) {
   WriteDropFile(door);
 }
 
+// A log that cannot take the record (a FIFO nobody reads, a directory, a full disk) is passed
+// over: the exit goes on and the door quits as usual.
 void RecordPendingFailure(Door& door) {
   if (!door.PendingFailure) return;
   const LocalTime now = door.platform.clock.Snapshot();
   const std::string record = "Wickerbay: ERROR # " + LogNumber(door.PendingFailure->code) +
                              " AT LINE " + LogNumber(door.PendingFailure->line) + " ON " +
                              now.dateText + " AT " + now.timeText + "\r\n";
-  if (!AppendLogRecord("WICKER.ERR", record)) throw Failure{FailureCodeFromErrno(errno), 0};
+  AppendLogRecord("WICKER.ERR", record);
 }
 
 void ShowReturningToDos(LocalConsole& console) {

@@ -30,10 +30,11 @@ bool MakeAddress(const std::string& path, sockaddr_un& address) {
   return true;
 }
 
-// The signals that end the program with a core dump. A crash there must not leave the socket
-// for the next door to find stale; its handler only unlinks a path recorded beforehand.
-constexpr std::array<int, 8> kCrashSignals{SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,
-                                           SIGILL,  SIGQUIT, SIGTRAP, SIGSYS};
+// The signals that end the program with a core dump (SIGQUIT is a hang-up for the door). A
+// crash must not leave the socket for the next door to find stale; the handler only unlinks a
+// path recorded beforehand.
+constexpr std::array<int, 8> kCrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
+                                           SIGILL,  SIGTRAP, SIGSYS, SIGXCPU};
 std::array<char, sizeof(sockaddr_un::sun_path)> crashRemovalPath{};
 volatile std::sig_atomic_t crashRemovalArmed = 0;
 std::array<struct sigaction, kCrashSignals.size()> previousCrashActions{};

@@ -33,9 +33,10 @@ static_assert(curses_key::kDown == KEY_DOWN && curses_key::kUp == KEY_UP &&
 namespace {
 
 // The signals whose default action ends the program with a core dump, which curses leaves
-// alone; SIGINT and SIGTERM are not among them (curses and the door handle those).
-constexpr std::array<int, 10> kCrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE,  SIGILL,
-                                            SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
+// alone; SIGINT, SIGQUIT and SIGTERM are not among them (the door ends the call on those),
+// nor SIGXFSZ, which the door ignores so that a write past the file-size limit fails.
+constexpr std::array<int, 8> kCrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
+                                           SIGILL,  SIGTRAP, SIGSYS, SIGXCPU};
 
 // What a crash-signal handler needs to give the terminal back. It is written before the
 // handlers are installed and only read by them: curses itself is not safe to call there.

@@ -32,9 +32,10 @@ class DosServices {
   virtual int RunShell(const std::string& command) = 0;
 
   // Start-up's late choices, made once the command line is read.
-  // Makes SIGHUP and SIGTERM end the call as a carrier loss; their handlers only set a flag.
+  // Makes SIGHUP, SIGTERM, SIGINT and SIGQUIT end the call as a carrier loss; their handlers
+  // only set a flag.
   virtual void InstallHangupSignals() = 0;
-  // True once SIGHUP or SIGTERM has arrived.
+  // True once one of them has arrived.
   virtual bool HangupSignalled() const = 0;
   // Shows the local console on the sysop's own terminal when there is one that can place text
   // and is not the caller's line (standard input and output in driver mode); headless else.

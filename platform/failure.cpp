@@ -47,6 +47,7 @@ int16_t FailureCodeFromErrno(int error) {
       return kBadFileName;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:
       return kDiskFull;
     case EBADF:
       return kBadFileNumber;

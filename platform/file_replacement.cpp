@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <random>
 #include <utility>
 
 #include "platform/failure.h"
@@ -18,21 +19,34 @@ namespace {
 // Bytes gathered before they are written to the temporary file.
 constexpr std::size_t kWriteBlock = std::size_t{1} << 16;
 
-constexpr mode_t kNewFileMode = 0644;
+// The mode a new file gets: 0666 less the umask, as open(2) would give it.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
 
-// The file a replacement replaces: the target of a symbolic link, else the path itself. An
-// empty name or one holding a NUL byte (which would cut it short) is Failure 64.
-std::string ReplacementTarget(const std::string& path) {
+// The file a replacement replaces: with links followed, the target of a symbolic link, else
+// the path itself. An empty name or one holding a NUL byte (which would cut it short) is
+// Failure 64.
+std::string ReplacementTarget(const std::string& path, LinkAtPath link) {
   if (IsBadFileName(path)) throw Failure{failure_code::kBadFileName, 0};
+  if (link == LinkAtPath::kReplaced) return path;
   char resolved[PATH_MAX];
   return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
 // Opens the file to be replaced for writing, which proves that it may be written (a read-only
-// file is Failure 70); none when there is no file yet. Only a regular file is replaced.
-std::optional<ReplacedFile> OpenReplacedFile(const std::string& target) {
-  FileDescriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.get() < 0 && errno == ENOENT) return std::nullopt;
+// file is Failure 70); none when there is no file yet, nor when a symbolic link stands at the
+// path of a replacement that replaces links (the new file then owes the file it names
+// nothing). Only a regular file is replaced.
+std::optional<ReplacedFile> OpenReplacedFile(const std::string& target, LinkAtPath link) {
+  const int noFollow = link == LinkAtPath::kReplaced ? O_NOFOLLOW : 0;
+  FileDescriptor file(
+      ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow));
+  if (file.get() < 0 && (errno == ENOENT || (noFollow != 0 && errno == ELOOP))) {
+    return std::nullopt;
+  }
   if (file.get() < 0) ThrowPathFailure(target);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) ThrowPathFailure(target);
@@ -56,35 +70,84 @@ bool TakeOwner(const FileDescriptor& file, const ReplacedFile& original) {
   return ::fchown(file.get(), original.owner, original.group) == 0;
 }
 
-// Writes the bytes of the file at `from` at the descriptor's position.
-bool CopyFileTo(const std::string& from, int to) {
-  const FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-  if (source.get() < 0) return false;
+// Writes the bytes of the file open at `from`, from its start, at the position of `to`.
+bool CopyFileTo(int from, int to) {
   std::string block(kWriteBlock, '\0');
-  for (;;) {
-    const ssize_t n = ::read(source.get(), block.data(), block.size());
+  for (off_t offset = 0;;) {
+    const ssize_t n = ::pread(from, block.data(), block.size(), offset);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return n == 0;
     if (!WriteAll(to, std::string_view(block.data(), static_cast<std::size_t>(n)))) return false;
+    offset += n;
   }
+}
+
+// The directory that holds `path`.
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A name beside `target` that no file has yet is looked for this many times.
+constexpr int kNameTries = 100;
+
+// `target` followed by a dot and six random letters or digits.
+std::string RandomNameBeside(const std::string& target) {
+  static constexpr char kCharacters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string name = target + '.';
+  for (int i = 0; i < 6; ++i) name += kCharacters[random() % (sizeof(kCharacters) - 1)];
+  return name;
+}
+
+// Opens a temporary file beside `target`: one without a name where the file system can make
+// it and /proc can give it a name later, else a named one, whose name goes to `namedPath`. -1
+// when neither can be made, with errno telling why.
+int OpenTemporaryFile(const std::string& target, std::string& namedPath) {
+  if (::access("/proc/self/fd", F_OK) == 0) {
+    const int anonymous = ::open(DirectoryOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (anonymous >= 0) return anonymous;
+  }
+  std::string path = target + ".XXXXXX";
+  const int named = ::mkostemp(path.data(), O_CLOEXEC);
+  if (named >= 0) namedPath = std::move(path);
+  return named;
 }
 
 }  // namespace
 
-TemporaryFile::TemporaryFile(const std::string& target)
-    : path_(target + ".XXXXXX"), file_(::mkstemp(path_.data())), created_(file_.get() >= 0) {}
+TemporaryFile::TemporaryFile(const std::string& target) : file_(OpenTemporaryFile(target, path_)) {}
 
 TemporaryFile::~TemporaryFile() {
-  if (created_ && !renamed_) ::unlink(path_.c_str());
+  if (!path_.empty() && !renamed_) ::unlink(path_.c_str());
 }
 
 bool TemporaryFile::RenameOver(const std::string& target) {
+  if (path_.empty() && !GiveName(target)) return false;
   renamed_ = ::rename(path_.c_str(), target.c_str()) == 0;
   return renamed_;
 }
 
-FileReplacement::FileReplacement(const std::string& path)
-    : target_(ReplacementTarget(path)), original_(OpenReplacedFile(target_)) {
+// Links the file without a name to a new name beside the target, through its /proc entry
+// (linkat with AT_EMPTY_PATH would need a privilege). rename then puts it in the target's
+// place, since linkat never replaces a name.
+bool TemporaryFile::GiveName(const std::string& target) {
+  const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
+  for (int tries = 0; tries < kNameTries; ++tries) {
+    std::string name = RandomNameBeside(target);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      path_ = std::move(name);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+FileReplacement::FileReplacement(const std::string& path, LinkAtPath link)
+    : target_(ReplacementTarget(path, link)), original_(OpenReplacedFile(target_, link)) {
   temporary_.emplace(target_);
   if (!temporary_->Created()) {
     if (!original_ || !RefusedByTheDirectory(errno)) ThrowPathFailure(target_);
@@ -113,15 +176,17 @@ void FileReplacement::WriteBuffer(const FileDescriptor& file) {
 }
 
 // Flushes the temporary file to the disk and renames it over the target. False when the
-// directory refuses the rename over the old file, which is then written in place.
+// directory refuses the rename over the old file, which is then written in place. The file
+// stays open until it has its name: a file without one would be gone with its descriptor.
 bool FileReplacement::ReplaceThroughTemporary() {
   FileDescriptor& file = temporary_->File();
   WriteBuffer(file);
-  const mode_t mode = original_ ? original_->mode : kNewFileMode;
-  if (::fchmod(file.get(), mode) != 0 || ::fsync(file.get()) != 0 || !file.Close()) {
-    ThrowPathFailure(target_);
+  const mode_t mode = original_ ? original_->mode : NewFileMode();
+  if (::fchmod(file.get(), mode) != 0 || ::fsync(file.get()) != 0) ThrowPathFailure(target_);
+  if (temporary_->RenameOver(target_)) {
+    if (!file.Close()) ThrowPathFailure(target_);
+    return true;
   }
-  if (temporary_->RenameOver(target_)) return true;
   if (!original_ || !RefusedByTheDirectory(errno)) ThrowPathFailure(target_);
   return false;
 }
@@ -130,7 +195,8 @@ bool FileReplacement::ReplaceThroughTemporary() {
 // its place. Owner, group and permissions stay as they are.
 void FileReplacement::RewriteInPlace() {
   FileDescriptor& file = original_->file;
-  if (temporary_ ? !CopyFileTo(temporary_->Path(), file.get()) : !WriteAll(file.get(), buffer_)) {
+  if (temporary_ ? !CopyFileTo(temporary_->File().get(), file.get())
+                 : !WriteAll(file.get(), buffer_)) {
     ThrowPathFailure(target_);
   }
   const off_t size = ::lseek(file.get(), 0, SEEK_CUR);

@@ -23,6 +23,11 @@ void RecordHangup(int) {
   hangupArrived = 1;
 }
 
+// The signals that end the call as a hang-up: the BBS's or the system's SIGHUP and SIGTERM,
+// and SIGINT and SIGQUIT, which a sysop's Ctrl-C or Ctrl-\ or a plain kill(1) sends, so that
+// they too leave through the door exit, which restores the terminal.
+constexpr int kHangupSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
+
 // A signal call that fails is a failure of the door, never silence.
 [[noreturn]] void FailSignalCall(int error) {
   throw Failure{FailureCodeFromErrno(error), 0};
@@ -44,8 +49,7 @@ void Handle(int signal, void (*handler)(int)) {
 sigset_t HangupSignals() {
   sigset_t signals;
   sigemptyset(&signals);
-  sigaddset(&signals, SIGHUP);
-  sigaddset(&signals, SIGTERM);
+  for (const int signal : kHangupSignals) sigaddset(&signals, signal);
   return signals;
 }
 
@@ -53,8 +57,7 @@ sigset_t HangupSignals() {
 sigset_t MaskDuringWaits() {
   sigset_t mask;
   SetThreadMask(SIG_BLOCK, nullptr, &mask);
-  sigdelset(&mask, SIGHUP);
-  sigdelset(&mask, SIGTERM);
+  for (const int signal : kHangupSignals) sigdelset(&mask, signal);
   return mask;
 }
 
@@ -67,9 +70,11 @@ timespec DurationOf(std::chrono::milliseconds timeout) {
 }  // namespace
 
 void InstallHangupSignals() {
-  Handle(SIGHUP, RecordHangup);
-  Handle(SIGTERM, RecordHangup);
+  for (const int signal : kHangupSignals) Handle(signal, RecordHangup);
   Handle(SIGPIPE, SIG_IGN);
+  // A write past the file-size limit then fails with EFBIG and takes the fault path, which
+  // cuts the line back and records the fault, instead of killing the door on the spot.
+  Handle(SIGXFSZ, SIG_IGN);
   const sigset_t blocked = HangupSignals();
   SetThreadMask(SIG_BLOCK, &blocked, nullptr);
 }
@@ -78,7 +83,10 @@ bool HangupSignalled() {
   if (hangupArrived != 0) return true;
   sigset_t pending;
   if (sigpending(&pending) != 0) FailSignalCall(errno);
-  return sigismember(&pending, SIGHUP) == 1 || sigismember(&pending, SIGTERM) == 1;
+  for (const int signal : kHangupSignals) {
+    if (sigismember(&pending, signal) == 1) return true;
+  }
+  return false;
 }
 
 void ResetHangupSignalled() {

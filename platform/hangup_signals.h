@@ -7,21 +7,22 @@
 
 namespace quorax {
 
-// Makes SIGHUP and SIGTERM end the call as a carrier loss: their handlers only record that one
-// arrived. Both stay blocked except inside the door's waits (PollOpenToHangup), so they never
-// interrupt other work, and a wait cannot miss one that came just before it. SIGPIPE is
-// ignored, so writing to a line whose other end is gone fails with EPIPE instead of ending
-// the process. A signal call that fails throws its Failure, here and in the functions below.
+// Makes SIGHUP, SIGTERM, SIGINT and SIGQUIT end the call as a carrier loss: their handlers only
+// record that one arrived. They stay blocked except inside the door's waits
+// (PollOpenToHangup), so they never interrupt other work, and a wait cannot miss one that came
+// just before it. SIGPIPE is ignored, so writing to a line whose other end is gone fails with
+// EPIPE instead of ending the process, and SIGXFSZ, so a write past the file-size limit fails
+// with EFBIG. A signal call that fails throws its Failure, here and in the functions below.
 void InstallHangupSignals();
 
-// True once SIGHUP or SIGTERM has arrived since the program started (or the last reset),
+// True once one of those signals has arrived since the program started (or the last reset),
 // whether its handler has run yet or it is still held back outside a wait.
 bool HangupSignalled();
 
 // Forgets an arrived signal, also one still held back; for tests that raise one on purpose.
 void ResetHangupSignalled();
 
-// Waits in ppoll(2) at most `timeout` for the entries' events, with SIGHUP and SIGTERM let
+// Waits in ppoll(2) at most `timeout` for the entries' events, with the hang-up signals let
 // through for the length of the wait only: one that arrived before the wait or arrives during
 // it ends the wait at once. The number of entries with events; 0 at the timeout or when a
 // signal ended the wait.

@@ -15,8 +15,8 @@ struct Platform {
   DosServices& dos;
 };
 
-// The waits below end at once when SIGHUP or SIGTERM has arrived or arrives during them: the
-// call is over, and the door finds the carrier lost at its next step.
+// The waits below end at once when a hang-up signal (SIGHUP, SIGTERM, SIGINT, SIGQUIT) has arrived
+// or arrives during them: the call is over, and the door finds the carrier lost at its next step.
 
 // Waits until a byte from the caller, a local key, or the next whole second, whichever first.
 void WaitForActivity(Platform& platform);

@@ -11,13 +11,14 @@ namespace quorax {
 
 namespace {
 
-// The door ignores SIGPIPE for its line; an ignored signal stays ignored across exec, and the
-// shell's pipelines rely on it ending the writer.
-void RestoreBrokenPipeSignal() {
+// The door ignores SIGPIPE for its line and SIGXFSZ for its files; an ignored signal stays
+// ignored across exec, and the shell's pipelines rely on SIGPIPE ending the writer.
+void RestoreIgnoredSignals() {
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
   ::sigaction(SIGPIPE, &standard, nullptr);
+  ::sigaction(SIGXFSZ, &standard, nullptr);
 }
 
 }  // namespace
@@ -28,7 +29,7 @@ std::string ShellPath() {
 }
 
 void ExecShell(const std::string& shell, const std::string& command) {
-  RestoreBrokenPipeSignal();
+  RestoreIgnoredSignals();
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -10,8 +10,8 @@ namespace quorax {
 std::string ShellPath();
 
 // In a child just forked: runs `shell -c command`, or the shell alone for an empty command,
-// with SIGPIPE and the signal mask as a fresh program expects them. Never returns; 127 when
-// the shell cannot be started.
+// with SIGPIPE, SIGXFSZ and the signal mask as a fresh program expects them. Never returns; 127
+// when the shell cannot be started.
 [[noreturn]] void ExecShell(const std::string& shell, const std::string& command);
 
 // Waits for the child to end: its exit status, 128 + n when signal n ended it, -1 when it

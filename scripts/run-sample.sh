@@ -18,7 +18,8 @@ printf '%s\r\n' "$sample/DOOR.SYS" "Quorax Sample BBS" "Sam" "Sysop" \
   >quorax.cfg
 [[ -e aliases.db ]] || : >aliases.db
 [[ -e users.lst ]] || : >users.lst
-printf '%s\r\n' root postmaster abuse sysop webmaster hostmaster mailer-daemon \
+# The local caller is SysOp: a forbidden sysop would reserve that local part, so it is left off.
+printf '%s\r\n' root postmaster abuse webmaster hostmaster mailer-daemon \
   administrator admin noc security support info uucp news usenet ftp www nobody daemon \
   >forbidden.lst
 

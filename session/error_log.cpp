@@ -15,7 +15,10 @@ std::string LogNumber(int16_t value) {
 
 bool AppendLogRecord(std::string_view logName, std::string_view record) {
   const std::string path = FindPathIgnoringCase(std::string{logName});
-  const FileDescriptor file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  // Never blocking: a FIFO without a reader at the log's name fails at once (ENXIO) instead of
+  // holding the door, and a full one fails the write; a symbolic link is followed.
+  const FileDescriptor file(::open(
+      path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
   return file.get() >= 0 && WriteAll(file.get(), record);
 }
 

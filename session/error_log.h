@@ -11,7 +11,8 @@ namespace quorax {
 std::string LogNumber(int16_t value);
 
 // Appends one record to a log file in the current directory, creating it when missing; the
-// name is found without regard to letter case. False when the log cannot be written.
+// name is found without regard to letter case. False when the log cannot take the record: a
+// directory, a FIFO without a reader, a full disk.
 bool AppendLogRecord(std::string_view logName, std::string_view record);
 
 }  // namespace quorax

@@ -1,5 +1,6 @@
 #include "alias/alias_creation.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/hangup_signals.h"
+#include "tests/harness/child_process.h"
 #include "tests/harness/failure_of.h"
 #include "tests/harness/temp_dir.h"
 #include "tests/harness/text_lines.h"
@@ -98,6 +101,36 @@ TEST(IncomingAlias, IsRefusedWhenInUseOrForbidden) {
   EXPECT_EQ(system.Aliases(), (std::vector<std::string>{"SALES mary.smith"}));
 }
 
+TEST(OutgoingAlias, ACallerWhoHasOneMeanwhileGetsNoSecond) {
+  AliasSystem system;
+  ASSERT_EQ(CreateOutgoingAlias(kSettings, "JS", "john.smith"), AliasVerdict::kCreated);
+  EXPECT_EQ(CreateOutgoingAlias(kSettings, "John", "john.smith"), AliasVerdict::kHasOutgoingAlias);
+  EXPECT_EQ(system.Aliases(), (std::vector<std::string>{"JS john.smith"}));
+  EXPECT_EQ(system.Users(), (std::vector<std::string>{"john.smith JS"}));
+}
+
+// The file-size limit reached at the user-list append: the signal is ignored as the door
+// ignores it, the append fails with EFBIG (disk full), and neither line stays.
+TEST(OutgoingAlias, AFileSizeLimitAtTheUserListAppendLeavesNeitherLine) {
+  AliasSystem system({"AB a.b"});
+  std::vector<std::string> users;
+  for (int i = 0; i < 20; ++i)
+    users.push_back("caller." + std::to_string(i) + " C" + std::to_string(i));
+  system.directory.Write(kSettings.UserListPath, CrLfText(users));
+  const rlimit limit{static_cast<rlim_t>(CrLfText(users).size()),
+                     static_cast<rlim_t>(CrLfText(users).size())};
+  const int code = testing::RunInChild([&] {
+    InstallHangupSignals();
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return static_cast<int>(
+        FailureOf([] { CreateOutgoingAlias(kSettings, "JS", "john.smith"); }).code);
+  });
+  EXPECT_EQ(code, failure_code::kDiskFull);
+  EXPECT_EQ(system.Aliases(), (std::vector<std::string>{"AB a.b"}));
+  EXPECT_EQ(system.Users(), users);
+  EXPECT_FALSE(system.directory.Exists(kSettings.AliasDatabasePath + ".journal"));
+}
+
 // Forks `callers` processes that ask for the same outgoing alias at the same moment, each for
 // its own local part; how many got it.
 int RaceForOneAlias(int callers) {
@@ -147,6 +180,42 @@ TEST(AliasRace, OfSixteenCallersExactlyOneGetsItAndTheFilesHoldWholeLines) {
   EXPECT_EQ(aliases[0], "AB a.b");
   EXPECT_TRUE(aliases[1].starts_with("JS caller."));
   EXPECT_EQ(system.Users(), (std::vector<std::string>{aliases[1].substr(3) + " JS"}));
+}
+
+// One caller on eight nodes at once, each asking for an alias of its own.
+TEST(AliasRace, OneCallerOnEightNodesGetsExactlyOneOutgoingAlias) {
+  AliasSystem system;
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < 8; ++i) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(start[1]);
+      char go = 0;
+      while (::read(start[0], &go, 1) < 0) {
+      }
+      const AliasVerdict verdict =
+          CreateOutgoingAlias(kSettings, "JS" + std::to_string(i), "john.smith");
+      ::_exit(verdict == AliasVerdict::kCreated            ? 0
+              : verdict == AliasVerdict::kHasOutgoingAlias ? 1
+                                                           : 2);
+    }
+    children.push_back(child);
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  std::vector<int> verdicts(3, 0);
+  for (const pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ++verdicts[WEXITSTATUS(status)];
+  }
+  EXPECT_EQ(verdicts, (std::vector<int>{1, 7, 0}));
+  ASSERT_EQ(system.Users().size(), 1u);
+  EXPECT_EQ(system.Aliases(),
+            (std::vector<std::string>{system.Users()[0].substr(11) + " john.smith"}));
 }
 
 }  // namespace

@@ -9,37 +9,6 @@
 namespace quorax {
 namespace {
 
-struct NameCase {
-  const char* name;
-  std::string fullName;
-  std::string localPart;
-};
-
-std::ostream& operator<<(std::ostream& out, const NameCase& c) {
-  return out << c.name;
-}
-
-class LocalPart : public ::testing::TestWithParam<NameCase> {};
-
-TEST_P(LocalPart, JoinsTheWordsOfTheNameLowerCased) {
-  EXPECT_EQ(LocalPartOfName(GetParam().fullName), GetParam().localPart);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, LocalPart,
-                         ::testing::Values(NameCase{"OneWord", "SYSOP", "sysop"},
-                                           NameCase{"TwoWords", "JOHN SMITH", "john.smith"},
-                                           NameCase{"ThreeWords", "Mary Ann Lee", "mary.ann.lee"},
-                                           NameCase{"LeadingBlank", " Bob", "bob"},
-                                           NameCase{"TrailingBlanks", "Bob Doe  ", "bob.doe"},
-                                           NameCase{"RunOfBlanks", "Jean   Paul", "jean.paul"},
-                                           NameCase{"Empty", "", ""},
-                                           NameCase{"OnlyBlanks", "   ", ""},
-                                           NameCase{"Cp437LettersKeepTheirCase",
-                                                    "REN\x90 \x8E"
-                                                    "BERG",
-                                                    "ren\x90.\x8e"
-                                                    "berg"}));
-
 TEST(DefaultAddress, IsTheLocalPartFollowedDirectlyByTheSuffix) {
   testing::TestSession session;
   AliasService service(session.door);

@@ -15,6 +15,7 @@ namespace {
 
 using testing::AliasCall;
 using testing::Centred;
+using testing::CrLfLines;
 using namespace std::chrono_literals;
 
 constexpr std::size_t kRow8 = 7;  // index of a row in a page's rows
@@ -135,6 +136,27 @@ TEST(OutgoingAliasDialogue, ATimeOutQuitsWithoutSearchingOrWriting) {
   EXPECT_TRUE(call.Aliases().empty());
   EXPECT_TRUE(call.Users().empty());
   EXPECT_EQ(call.DoorSysNow()[testing::kDoorSysMinutesLine], "44");
+}
+
+// The caller's outgoing alias made on another node while this one waited at the prompt: the
+// dialogue writes nothing, tells the caller, and the next pass asks the alias-exists question.
+TEST(OutgoingAliasDialogue, AnOutgoingAliasMadeMeanwhileElsewhereStopsTheCreation) {
+  testing::AnsiCall call;
+  testing::AliasSystem system(call.directory);
+  call.directory.Write("aliases.db", "JSM john.smith\r\n");
+  call.directory.Write("users.lst", "john.smith JSM\r\n");
+  AliasService service(call.door);
+  service.settings = {"aliases.db", "users.lst", "forbidden.lst", "@bbs.example.org"};
+  service.DefaultLocalPart = "john.smith";
+  service.DefaultAddress = "john.smith@bbs.example.org";
+  call.line.Arrive(0ms, "JS\r");
+  EXPECT_EQ(OutgoingAliasDialogue(service), DialogueEnd::kNewPass);
+  const std::string notice = "[ Your outgoing alias was created meanwhile on another node ! ]";
+  EXPECT_EQ(call.CallerRows()[kRow10], Centred(notice));
+  EXPECT_EQ(CrLfLines(call.directory.Read("aliases.db")),
+            (std::vector<std::string>{"JSM john.smith"}));
+  EXPECT_EQ(CrLfLines(call.directory.Read("users.lst")),
+            (std::vector<std::string>{"john.smith JSM"}));
 }
 
 }  // namespace

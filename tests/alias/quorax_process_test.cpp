@@ -1,6 +1,10 @@
 // The quorax program as a BBS runs it, on a pseudo-terminal line and the machine's clock: the
 // caller's line either standard input and output (/FD) or the serial device of COM2.
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <termios.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,6 +56,85 @@ TEST_P(QuoraxProgram, ANewCallerCreatesAnAliasAndTheDropFileIsWrittenBack) {
   EXPECT_EQ(CrLfLines(directory.Read("users.lst")), (std::vector<std::string>{"john.smith JS"}));
   const std::string minutesLeft = CrLfLines(directory.Read("DOOR.SYS"))[kDoorSysMinutesLine];
   EXPECT_TRUE(minutesLeft == "45" || minutesLeft == "44") << minutesLeft;  // a minute may pass
+}
+
+// A system of its own in the current directory: DOOR.SYS, the configuration, empty alias
+// files (the user list as given) and a forbidden list.
+void WriteSystem(const TempDir& directory, const std::string& users = "") {
+  directory.Write("DOOR.SYS", CrLfText(DoorSysLines()));
+  directory.Write("quorax.cfg",
+                  CrLfText({"DOOR.SYS", "Springfield BBS", "Jane", "Sysop", "aliases.db",
+                            "users.lst", "forbidden.lst", "@bbs.example.org", ""}));
+  directory.Write("aliases.db", "");
+  directory.Write("users.lst", users);
+  directory.Write("forbidden.lst", "root\r\n");
+}
+
+// Answers the terminal detection and the title screen, up to the alias prompt.
+void ReachTheAliasPrompt(const PseudoTerminal& pty, std::string& received) {
+  ASSERT_TRUE(pty.ReceiveUntil(received, "\x1b[6n"));
+  pty.Type("\x1b[1;1R");
+  ASSERT_TRUE(pty.ReceiveUntil(received, "to Continue"));
+  pty.Type("\r");
+  ASSERT_TRUE(pty.ReceiveUntil(received, "QUIT to quit : "));
+}
+
+// Ctrl-C or Ctrl-\ from a sysop's terminal, or kill(1): the call ends as on a hang-up.
+class InterruptedProgram : public ::testing::TestWithParam<int> {};
+
+TEST_P(InterruptedProgram, EndsAtTheAliasPromptWritingBackAndRestoringTheLine) {
+  TempDir directory;
+  WriteSystem(directory);
+  PseudoTerminal pty;
+  const int slave = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+  termios before{};
+  tcgetattr(slave, &before);
+  ChildProgram door = StartQuorax(pty, LineKind::kStandardIo);
+  std::string received;
+  ReachTheAliasPrompt(pty, received);
+  kill(door.Id(), GetParam());
+  EXPECT_EQ(door.ExitCode(), 0);
+  const std::string minutesLeft = CrLfLines(directory.Read("DOOR.SYS"))[kDoorSysMinutesLine];
+  EXPECT_TRUE(minutesLeft == "45" || minutesLeft == "44") << minutesLeft;
+  EXPECT_EQ(directory.Read("users.lst"), "");
+  EXPECT_FALSE(directory.Exists("WICKER.ERR"));
+  termios after{};
+  tcgetattr(slave, &after);
+  EXPECT_TRUE(SameSettings(before, after));
+  close(slave);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedProgram, ::testing::Values(SIGINT, SIGQUIT));
+
+// A file-size limit the user list has reached: the append fails (EFBIG, disk full) instead of
+// the signal ending the door, and the fault path runs: neither line, the fault record, the
+// drop file written back.
+TEST(QuoraxProgramLimits, AFileSizeLimitAtTheUserListAppendTakesTheFaultPath) {
+  TempDir directory;
+  std::vector<std::string> users;
+  for (int i = 0; i < 100; ++i)
+    users.push_back("caller." + std::to_string(i) + " C" + std::to_string(i));
+  WriteSystem(directory, CrLfText(users));
+  PseudoTerminal pty;
+  rlimit unlimited{};
+  getrlimit(RLIMIT_FSIZE, &unlimited);
+  const rlimit limit{static_cast<rlim_t>(CrLfText(users).size()), unlimited.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &limit);  // inherited by the door, taken back at once
+  ChildProgram door = StartQuorax(pty, LineKind::kStandardIo);
+  setrlimit(RLIMIT_FSIZE, &unlimited);
+  std::string received;
+  ReachTheAliasPrompt(pty, received);
+  pty.Type("JS\r");
+  EXPECT_TRUE(pty.ReceiveUntil(received, "Due to a door malfunction"));
+  EXPECT_EQ(door.ExitCode(), 0);
+  EXPECT_EQ(directory.Read("aliases.db"), "");
+  EXPECT_EQ(CrLfLines(directory.Read("users.lst")), users);
+  const std::vector<std::string> log = CrLfLines(directory.Read("Quorax.ERR"));
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_TRUE(log[1].starts_with("Error number :  61 on ")) << log[1];
+  EXPECT_TRUE(directory.Read("WICKER.ERR").starts_with("Wickerbay: ERROR #  61 "));
+  const std::string minutesLeft = CrLfLines(directory.Read("DOOR.SYS"))[kDoorSysMinutesLine];
+  EXPECT_TRUE(minutesLeft == "45" || minutesLeft == "44") << minutesLeft;
 }
 
 INSTANTIATE_TEST_SUITE_P(LineKinds, QuoraxProgram,

@@ -1,6 +1,7 @@
 #include "alias/quorax.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,72 @@ TEST(RunDoor, AThreeWordNameGivesALocalPartWithoutBlanks) {
   EXPECT_EQ(call.TimesSent("Your current email address is : mary.ann.lee@bbs.example.org"), 1);
   EXPECT_EQ(call.Aliases(), (std::vector<std::string>{"MAL mary.ann.lee"}));
   EXPECT_EQ(call.Users(), (std::vector<std::string>{"mary.ann.lee MAL"}));
+}
+
+TEST(RunDoor, AnAccentedNameGivesAnAsciiLocalPart) {
+  std::vector<std::string> doorSys = testing::DoorSysLines();
+  doorSys[9] = "J\x82R\x93ME CAF\x90";
+  AliasCall call;
+  call.directory.Write("DOOR.SYS", CrLfText(doorSys));
+  call.Types(0ms, "JC\r");
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  EXPECT_EQ(call.TimesSent("Your current email address is : jerome.cafe@bbs.example.org"), 1);
+  EXPECT_EQ(call.Aliases(), (std::vector<std::string>{"JC jerome.cafe"}));
+  EXPECT_EQ(call.Users(), (std::vector<std::string>{"jerome.cafe JC"}));
+}
+
+// A caller whose name gives a forbidden local part (in any case) or none at all.
+struct UnusableNameCase {
+  const char* name;
+  std::string fullName;
+  std::string notice;
+};
+
+std::ostream& operator<<(std::ostream& out, const UnusableNameCase& c) {
+  return out << c.name;
+}
+
+class UnusableName : public ::testing::TestWithParam<UnusableNameCase> {};
+
+TEST_P(UnusableName, GetsANoticeAndNoAliasAndTheDoorQuits) {
+  std::vector<std::string> doorSys = testing::DoorSysLines();
+  doorSys[9] = GetParam().fullName;
+  AliasCall call;
+  call.directory.Write("DOOR.SYS", CrLfText(doorSys));
+  call.Types(0ms, "JS\r");
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  const std::vector<std::string> page = call.PageWith(GetParam().notice);
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(page[11], Centred(GetParam().notice));
+  EXPECT_EQ(call.TimesSent(kAliasPrompt), 0);
+  EXPECT_EQ(call.TimesSent(kQuestion), 0);
+  EXPECT_TRUE(call.Aliases().empty());
+  EXPECT_TRUE(call.Users().empty());
+  EXPECT_FALSE(call.directory.Exists("Quorax.ERR"));
+  EXPECT_EQ(call.DoorSysNow()[testing::kDoorSysMinutesLine], "44");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnusableName,
+    ::testing::Values(
+        UnusableNameCase{"Root", "Root",
+                         "[ ROOT MAY NOT BE USED ON THIS SYSTEM. PLEASE ASK YOUR SYSOP ! ]"},
+        UnusableNameCase{"PostmasterInCapitals", "POSTMASTER",
+                         "[ POSTMASTER MAY NOT BE USED ON THIS SYSTEM. PLEASE ASK YOUR SYSOP ! ]"},
+        UnusableNameCase{"NoLetterOrDigit", "!!! \xC4\xC4",
+                         "[ YOUR NAME GIVES NO E-MAIL ADDRESS. PLEASE ASK YOUR SYSOP ! ]"}));
+
+TEST(RunDoor, AReservedLocalPartWithAnOldOutgoingAliasGetsNoIncomingOne) {
+  std::vector<std::string> doorSys = testing::DoorSysLines();
+  doorSys[9] = "SYSOP";
+  AliasCall call;
+  call.directory.Write("DOOR.SYS", CrLfText(doorSys));
+  call.directory.Write("aliases.db", "SO sysop\r\n");
+  call.directory.Write("users.lst", "sysop SO\r\n");
+  call.Types(0ms, "y");
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  EXPECT_EQ(call.TimesSent(kQuestion), 0);
+  EXPECT_EQ(call.Aliases(), (std::vector<std::string>{"SO sysop"}));
 }
 
 // JOHN SMITH has the outgoing alias JS, so the question comes instead of the alias prompt.
@@ -124,6 +191,8 @@ TEST(AliasExistsQuestion, ATimeOutQuits) {
 
 TEST(RunDoor, ALocalRunNamesItsConfigurationFirst) {
   AliasCall call{AliasCall::Local{}};
+  // The local caller is SysOp, whose local part a forbidden sysop would reserve.
+  call.directory.Write("forbidden.lst", CrLfText({"root", "postmaster"}));
   call.keys.Press(1s, "\r");
   for (const char key : std::string("JS\r")) call.keys.Press(3s, std::string(1, key));
   EXPECT_EQ(call.Run(), kExitDoorDone);
@@ -183,6 +252,39 @@ TEST(ServiceFault, AFaultLogThatCannotBeWrittenStillEndsTheDoorThroughTheQuitPat
       call.PageWith("Due to a door malfunction the door will terminate. Please inform your sysop")
           .empty());
   EXPECT_EQ(CrLfLines(call.directory.Read("WICKER.ERR")).size(), 1u);
+  EXPECT_EQ(call.DoorSysNow()[testing::kDoorSysMinutesLine], "44");
+}
+
+// A FIFO nobody reads at a log's name would hold an opening for ever: it is skipped, and the
+// fault path goes on to the quit.
+TEST(ServiceFault, AFifoAtTheFaultLogsNameIsSkipped) {
+  AliasCall call;
+  std::remove("users.lst");
+  ASSERT_EQ(::mkfifo("Quorax.ERR", 0600), 0);
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  EXPECT_FALSE(
+      call.PageWith("Due to a door malfunction the door will terminate. Please inform your sysop")
+          .empty());
+  EXPECT_EQ(CrLfLines(call.directory.Read("WICKER.ERR")).size(), 1u);
+  EXPECT_EQ(call.DoorSysNow()[testing::kDoorSysMinutesLine], "44");
+}
+
+// Sysops point the logs elsewhere on purpose.
+TEST(ServiceFault, ASymbolicLinkAtTheFaultLogsNameIsFollowed) {
+  AliasCall call;
+  std::remove("users.lst");
+  call.directory.Write("logs/quorax.log", "");
+  ASSERT_EQ(::symlink("logs/quorax.log", "Quorax.ERR"), 0);
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  EXPECT_EQ(CrLfLines(call.directory.Read("logs/quorax.log")).size(), 2u);
+}
+
+TEST(ServiceFault, AFifoAtTheExitsLogNameDoesNotHoldTheDoor) {
+  AliasCall call;
+  std::remove("users.lst");
+  ASSERT_EQ(::mkfifo("WICKER.ERR", 0600), 0);
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  EXPECT_EQ(CrLfLines(call.directory.Read("Quorax.ERR")).size(), 2u);
   EXPECT_EQ(call.DoorSysNow()[testing::kDoorSysMinutesLine], "44");
 }
 

@@ -61,7 +61,11 @@ TEST(DoorProcess, ACallerWhoHangsUpGetsTheDropFileWrittenBack) {
   EXPECT_TRUE(IsMinutesLeft(node.MinutesLeftWrittenBack())) << node.MinutesLeftWrittenBack();
 }
 
-TEST(DoorProcess, AHangUpSignalEndsTheWaitingDoorWhichRestoresItsLine) {
+// SIGHUP and SIGTERM from the BBS or the system, SIGINT and SIGQUIT from a sysop's keys or
+// kill(1): each ends the call as a hang-up does.
+class DoorProcessSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(DoorProcessSignal, EndsTheWaitingDoorWhichWritesBackOnceAndRestoresItsLine) {
   NodeDirectory node;
   PseudoTerminal pty;
   const int slave = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
@@ -70,14 +74,18 @@ TEST(DoorProcess, AHangUpSignalEndsTheWaitingDoorWhichRestoresItsLine) {
   ChildProgram door = StartDoor(pty);
   std::string received;
   AnswerTheFirstPrompt(pty, received);
-  kill(door.Id(), SIGHUP);
+  kill(door.Id(), GetParam());
   EXPECT_EQ(door.ExitCode(), 0);
+  EXPECT_FALSE(node.directory.Exists("WICKER.ERR"));
   EXPECT_TRUE(IsMinutesLeft(node.MinutesLeftWrittenBack())) << node.MinutesLeftWrittenBack();
   termios after{};
   tcgetattr(slave, &after);
   EXPECT_TRUE(SameSettings(before, after));
   close(slave);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, DoorProcessSignal,
+                         ::testing::Values(SIGHUP, SIGTERM, SIGINT, SIGQUIT));
 
 }  // namespace
 }  // namespace quorax::testing

@@ -172,7 +172,7 @@ TEST_P(CursesCrashTest, ACrashSignalGivesTheTerminalBackBeforeTheProgramDies) {
   EXPECT_TRUE(testing::SameSettings(after, original));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CursesCrashTest, ::testing::Values(SIGABRT, SIGQUIT, SIGBUS));
+INSTANTIATE_TEST_SUITE_P(Signals, CursesCrashTest, ::testing::Values(SIGABRT, SIGSEGV, SIGBUS));
 
 TEST(CursesTerminal, DeliversTypedKeysAsPcKeyStrings) {
   ExpectPassed(OnCursesTerminal([](PseudoTerminal& pty, CursesTerminal& terminal) {

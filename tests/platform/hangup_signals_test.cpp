@@ -1,6 +1,8 @@
 #include "platform/hangup_signals.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,7 +42,8 @@ TEST_P(HangupSignalsTest, TheSignalIsHeldBackUntilAWaitLetsItThrough) {
   EXPECT_TRUE(HangupSignalled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, HangupSignalsTest, ::testing::Values(SIGHUP, SIGTERM));
+INSTANTIATE_TEST_SUITE_P(Signals, HangupSignalsTest,
+                         ::testing::Values(SIGHUP, SIGTERM, SIGINT, SIGQUIT));
 
 TEST(PollOpenToHangupTest, ReportsTheReadyEntriesAndTheTimeout) {
   int ends[2];
@@ -63,6 +66,28 @@ TEST(HangupSignalsPipeTest, WritingToAPipeWithoutReaderIsAnError) {
   EXPECT_EQ(errno, EPIPE);
   close(ends[1]);
   EXPECT_FALSE(HangupSignalled());
+}
+
+// In a child, so that the file-size limit stays there: the write past it fails with EFBIG and
+// the process lives on.
+TEST(HangupSignalsFileSizeTest, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProgram) {
+  char name[] = "/tmp/quorax-fsize-XXXXXX";
+  const int file = mkstemp(name);
+  ASSERT_GE(file, 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    InstallHangupSignals();
+    const rlimit limit{4, 4};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool failed = write(file, "12345678", 8) == 4 && write(file, "5678", 4) == -1;
+    _exit(failed && errno == EFBIG ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(file);
+  unlink(name);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -1,31 +1,54 @@
 #include "tools/aliases/alias_audit.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
-#include <system_error>
-#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "alias/alias_rule.h"
+#include "alias/creation_journal.h"
 #include "alias/line_stream.h"
+#include "platform/failure.h"
 #include "platform/files.h"
 #include "terminal/text.h"
 #include "tools/aliases/alias_records.h"
 #include "tools/aliases/file_failure.h"
+#include "tools/aliases/hash_table.h"
 #include "tools/aliases/printable.h"
 
 namespace quorax {
 
 namespace {
 
-// The first alias-database line of an alias, the one the door and a mail server go by.
+// Where a line's text begins in its file, when that is known: not after a line cut at
+// kLongestLine, whose rest is never seen, nor for a line a creation journal still has to
+// append.
+constexpr uint64_t kUnknownOffset = UINT64_MAX;
+
+// The first alias-database line of an alias, the one the door and a mail server go by, found
+// by the hash of the upper-cased alias; the local part is kept as a hash of its own, and read
+// back from the line when a problem names it.
 struct AliasOwner {
-  std::size_t line;
-  std::string localPart;
-  bool sound;
+  uint64_t hash = 0;
+  uint64_t offset = kUnknownOffset;
+  uint32_t line : 31 = 0;
+  uint32_t sound : 1 = 0;
+  uint32_t localPartHash = 0;
 };
+
+// The first user-list line of a local part.
+struct CallerLine {
+  uint64_t hash = 0;
+  std::size_t line = 0;
+};
+
+uint32_t LocalPartHash(std::string_view localPart) {
+  return static_cast<uint32_t>(TextHash(localPart) >> 32);
+}
 
 // The line ends of one file: the first line's end, and whether a different one was met.
 struct LineEndWatch {
@@ -34,16 +57,42 @@ struct LineEndWatch {
   LineEnd last = LineEnd::kCrLf;
 };
 
-// About as many lines as a file of its size holds, at most 16 million: the tables of a large
-// file are made big enough at once, since growing them step by step costs more than the rest
-// of the check.
-std::size_t LinesExpectedIn(const std::string& path) {
-  constexpr std::uintmax_t kShortLine = 16;
-  constexpr std::uintmax_t kMostLines = std::uintmax_t{1} << 24;
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(FindPathIgnoringCase(path), error);
-  return error ? 0 : static_cast<std::size_t>(std::min(size / kShortLine, kMostLines));
+// The number of lines of the file (its line feeds, and a last line without one), counted
+// before the check so that its tables are made big enough at once; 0 for a file that cannot
+// be read, which the check then reports.
+std::size_t LinesIn(const std::string& path) {
+  try {
+    const FileDescriptor file = OpenRegularFile(path);
+    std::vector<char> block(std::size_t{1} << 16);
+    std::size_t lines = 0;
+    char last = '\n';
+    for (;;) {
+      const ssize_t n = ::read(file.get(), block.data(), block.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      lines += static_cast<std::size_t>(std::count(block.data(), block.data() + n, '\n'));
+      last = block[static_cast<std::size_t>(n) - 1];
+    }
+    return lines + (last != '\n' ? 1 : 0);
+  } catch (const Failure&) {
+    return 0;
+  }
 }
+
+// The length of a line's end in its file.
+uint64_t LineEndLength(LineEnd end) {
+  return end == LineEnd::kCrLf ? 2 : end == LineEnd::kLineFeed ? 1 : 0;
+}
+
+// The lines of the creation journal that hold the two lines of a creation.
+constexpr std::size_t kJournalAliasLine = 3;
+constexpr std::size_t kJournalUserLine = 5;
+
+// The lines a creation journal has still to append.
+struct PendingCreation {
+  std::optional<std::string> aliasLine;
+  std::optional<std::string> userLine;
+};
 
 std::string_view LineEndName(LineEnd end) {
   return end == LineEnd::kCrLf ? "CR LF" : "LF";
@@ -60,10 +109,15 @@ class Audit {
              "address suffix " + Quoted(settings_.AddressSuffix) + " is not \"@\" and a domain");
     }
     tally_.forbiddenList = ReadFile(settings_.ForbiddenListPath, &Audit::CheckForbiddenLine);
-    owners_.reserve(LinesExpectedIn(settings_.AliasDatabasePath));
+    const PendingCreation pending = ReadPendingCreation();
+    owners_ = FlatHashTable<AliasOwner>(LinesIn(settings_.AliasDatabasePath) + 1);
     tally_.aliasDatabase = ReadFile(settings_.AliasDatabasePath, &Audit::CheckAliasLine);
-    callers_.reserve(LinesExpectedIn(settings_.UserListPath));
+    lineOffset_ = kUnknownOffset;
+    if (pending.aliasLine) CheckAliasLine(*pending.aliasLine, tally_.aliasDatabase.lines + 1);
+    callers_ = FlatHashTable<CallerLine>(LinesIn(settings_.UserListPath) + 1);
     tally_.userList = ReadFile(settings_.UserListPath, &Audit::CheckUserLine);
+    lineOffset_ = kUnknownOffset;
+    if (pending.userLine) CheckUserLine(*pending.userLine, tally_.userList.lines + 1);
     return tally_;
   }
 
@@ -75,11 +129,17 @@ class Audit {
   FileTally ReadFile(const std::string& path, LineCheck check) {
     FileTally tally;
     LineEndWatch ends;
+    lineOffset_ = 0;
     NamingFile(path, [&] {
       ForEachLine(path, [&](const TextLine& line, std::size_t number) {
         tally.lines = number;
         if (!(this->*check)(line.text, number)) ++tally.faultyLines;
         WatchLineEnd(ends, line.end, path, number);
+        const bool cut = line.end == LineEnd::kNone && line.text.size() == kLongestLine;
+        if (lineOffset_ != kUnknownOffset) {
+          lineOffset_ =
+              cut ? kUnknownOffset : lineOffset_ + line.text.size() + LineEndLength(line.end);
+        }
       });
     });
     if (tally.lines > 0 && ends.last == LineEnd::kNone) {
@@ -99,6 +159,58 @@ class Audit {
                std::string(LineEndName(*ends.first)));
   }
 
+  // The creation journal a killed node left behind, reported; the lines it still has to
+  // append, which the audit takes as the files' next lines, so that export writes the state
+  // the next creation completes (mail and the user list then agree). A journal that does not
+  // match the files is left out.
+  PendingCreation ReadPendingCreation() {
+    const std::string journalPath = CreationJournalPath(settings_.AliasDatabasePath);
+    const JournalReading reading =
+        NamingFile(journalPath, [&] { return ReadCreationJournal(journalPath); });
+    if (reading.state == JournalState::kNone) return {};
+    if (reading.state != JournalState::kWhole) {
+      Report(journalPath, 1,
+             reading.state == JournalState::kTorn
+                 ? "creation journal written only in part (nothing appended yet); the next "
+                   "alias creation removes it"
+                 : "is not a creation journal; left alone");
+      return {};
+    }
+    const JournalLine& aliasLine = reading.journal.aliasLine;
+    const JournalLine& userLine = reading.journal.userLine;
+    const LinePlace aliasPlace = PlaceIn(settings_.AliasDatabasePath, aliasLine);
+    const LinePlace userPlace = PlaceIn(settings_.UserListPath, userLine);
+    ReportJournalLine(journalPath, kJournalAliasLine, settings_.AliasDatabasePath, aliasLine,
+                      aliasPlace);
+    ReportJournalLine(journalPath, kJournalUserLine, settings_.UserListPath, userLine, userPlace);
+    if (aliasPlace == LinePlace::kAppended && userPlace == LinePlace::kAppended) {
+      Report(journalPath, 1,
+             "creation journal of a finished creation; the next alias creation removes it");
+    }
+    if (aliasPlace == LinePlace::kChanged || userPlace == LinePlace::kChanged) return {};
+    PendingCreation pending;
+    if (aliasPlace == LinePlace::kMissing) pending.aliasLine = aliasLine.text;
+    if (userPlace == LinePlace::kMissing) pending.userLine = userLine.text;
+    return pending;
+  }
+
+  static LinePlace PlaceIn(const std::string& path, const JournalLine& line) {
+    return NamingFile(path, [&] { return PlaceOfLine(path, line); });
+  }
+
+  void ReportJournalLine(const std::string& journalPath, std::size_t number,
+                         const std::string& path, const JournalLine& line, LinePlace place) {
+    if (place == LinePlace::kMissing) {
+      Report(journalPath, number,
+             "pending creation: " + Quoted(line.text) + " is not yet in " + path +
+                 "; the next alias creation appends it");
+    } else if (place == LinePlace::kChanged) {
+      Report(journalPath, number,
+             "pending creation: " + Quoted(line.text) + " does not match " + path + " from byte " +
+                 std::to_string(line.lengthBefore) + " on (changed meanwhile); left alone");
+    }
+  }
+
   bool CheckForbiddenLine(std::string_view line, std::size_t /*number*/) {
     if (!line.empty()) forbidden_.insert(UpperCase(line));
     return true;
@@ -109,9 +221,12 @@ class Audit {
     if (line.empty()) return Fault(path, number, "empty line");
     const std::optional<AliasRecord> record = SplitRecord(line);
     // A line without a blank still holds its alias in the door's eyes.
-    const auto [owner, first] = owners_.try_emplace(
-        UpperCase(record ? record->word : line),
-        AliasOwner{number, record ? std::string(record->rest) : std::string(), false});
+    const std::string_view alias = record ? record->word : line;
+    const auto [owner, first] = owners_.TryAdd(
+        AliasOwner{.hash = TextHash(alias, true),
+                   .offset = lineOffset_,
+                   .line = static_cast<uint32_t>(number),
+                   .localPartHash = LocalPartHash(record ? record->rest : std::string_view())});
     if (!record) return Fault(path, number, "no blank between alias and local part");
     bool sound = true;
     if (!IsValidAlias(record->word)) {
@@ -121,14 +236,17 @@ class Audit {
       sound = false;
     }
     if (!first) {
-      sound = Fault(path, number,
-                    "alias " + Quoted(record->word) + " is already on line " +
-                        std::to_string(owner->second.line));
+      sound = Fault(
+          path, number,
+          "alias " + Quoted(record->word) + " is already on line " + std::to_string(owner->line));
     }
-    if (forbidden_.contains(owner->first)) {
+    if (IsForbidden(record->word)) {
       sound = Fault(path, number, "alias " + Quoted(record->word) + " is forbidden");
     }
-    if (first) owner->second.sound = sound;
+    if (IsForbidden(record->rest)) {
+      sound = Fault(path, number, "local part " + Quoted(record->rest) + " is forbidden");
+    }
+    if (first) owner->sound = sound ? 1 : 0;
     if (sound) listener_.Alias(record->word, record->rest);
     return sound;
   }
@@ -139,11 +257,14 @@ class Audit {
     const std::optional<AliasRecord> record = SplitRecord(line);
     if (!record) return Fault(path, number, "no blank between local part and alias");
     bool sound = CheckLocalPart(path, number, record->word, "no local part before the alias");
-    const auto [caller, first] = callers_.try_emplace(std::string(record->word), number);
+    if (IsForbidden(record->word)) {
+      sound = Fault(path, number, "local part " + Quoted(record->word) + " is forbidden");
+    }
+    const auto [caller, first] = callers_.TryAdd(CallerLine{TextHash(record->word), number});
     if (!first) {
       sound = Fault(path, number,
                     "local part " + Quoted(record->word) + " is already on line " +
-                        std::to_string(caller->second));
+                        std::to_string(caller->line));
     }
     if (record->rest.empty()) {
       sound = Fault(path, number, "no alias after the local part");
@@ -166,14 +287,31 @@ class Audit {
   // What is wrong with the alias-database line that should give a user-list line's alias to
   // its local part, if anything.
   std::optional<std::string> OutgoingAliasFault(const AliasRecord& user) const {
-    const auto owner = owners_.find(UpperCase(user.rest));
-    if (owner == owners_.end()) return " is not in the alias database";
-    const std::string line = std::to_string(owner->second.line);
-    if (owner->second.localPart != user.word) {
-      return " belongs to " + Quoted(owner->second.localPart) + " on alias-database line " + line;
+    const AliasOwner* owner = owners_.Find(TextHash(user.rest, true));
+    if (owner == nullptr) return " is not in the alias database";
+    const std::string line = std::to_string(owner->line);
+    if (owner->localPartHash != LocalPartHash(user.word)) {
+      return " belongs to " + OwnerText(*owner) + " on alias-database line " + line;
     }
-    if (!owner->second.sound) return " has a problem on alias-database line " + line;
+    if (owner->sound == 0) return " has a problem on alias-database line " + line;
     return std::nullopt;
+  }
+
+  // The owner's local part, read back from its line, quoted; "another local part" where the
+  // line's place in the file is not known.
+  std::string OwnerText(const AliasOwner& owner) const {
+    if (owner.offset == kUnknownOffset) return "another local part";
+    const std::string& path = settings_.AliasDatabasePath;
+    const std::string text = NamingFile(path, [&] {
+      return ReadRegularFileAt(path, static_cast<off_t>(owner.offset), kLongestLine);
+    });
+    const std::string_view line = std::string_view(text).substr(0, text.find_first_of("\r\n"));
+    const std::optional<AliasRecord> record = SplitRecord(line);
+    return Quoted(record ? record->rest : std::string_view());
+  }
+
+  bool IsForbidden(std::string_view text) const {
+    return !forbidden_.empty() && forbidden_.contains(UpperCase(text));
   }
 
   // Reports a problem of a line; false, for the line is not sound.
@@ -191,9 +329,10 @@ class Audit {
   const ServiceSettings& settings_;
   AuditListener& listener_;
   AuditTally tally_;
-  std::unordered_set<std::string> forbidden_;             // upper-cased
-  std::unordered_map<std::string, AliasOwner> owners_;    // by the upper-cased alias
-  std::unordered_map<std::string, std::size_t> callers_;  // user-list local part, its line
+  std::unordered_set<std::string> forbidden_;  // upper-cased
+  FlatHashTable<AliasOwner> owners_;           // by the upper-cased alias
+  FlatHashTable<CallerLine> callers_;          // by the user-list local part
+  uint64_t lineOffset_ = kUnknownOffset;       // where the line being checked begins
 };
 
 }  // namespace

@@ -45,10 +45,14 @@ struct AuditTally {
 };
 
 // Reads the forbidden list, the alias database and the user list once each, in that order,
-// streaming, and reports every problem to the listener:
+// streaming (the duplicates are found by tables of hashes, a few dozen bytes a line), and
+// reports every problem to the listener:
 // - in the configuration, an address suffix that is not "@" and a domain;
+// - a creation journal a killed node left beside the alias database, with its lines; the
+//   lines it has still to append are taken as the files' next lines, as the next creation
+//   will append them;
 // - in the alias database and the user list, an empty line and a line without a blank; a
-//   local part that cannot stand in an address;
+//   local part that cannot stand in an address (printable ASCII only) or is forbidden;
 // - in the alias database, an alias the alias rule refuses, an alias on an earlier line in
 //   any letter case (the earlier line is the one the door and a mail server go by), and an
 //   alias the forbidden list forbids;

@@ -12,10 +12,19 @@ bool IsBlankOrControl(char c) {
   return byte <= ' ' || byte == 0x7F;
 }
 
+// Bytes from 0x80 on: a mail server that reads its tables as UTF-8 drops a line holding one
+// that is not part of a UTF-8 character, and the code-page-437 letters never are.
+bool IsOutsideAscii(char c) {
+  return static_cast<unsigned char>(c) >= 0x80;
+}
+
 // The first byte that may not stand in an unquoted address part, if there is one.
 std::optional<char> FirstForbiddenByte(std::string_view text) {
   for (const char c : text) {
-    if (IsBlankOrControl(c) || kAddressSpecials.find(c) != std::string_view::npos) return c;
+    if (IsBlankOrControl(c) || IsOutsideAscii(c) ||
+        kAddressSpecials.find(c) != std::string_view::npos) {
+      return c;
+    }
   }
   return std::nullopt;
 }
@@ -34,6 +43,7 @@ std::optional<std::string> LocalPartFault(std::string_view localPart) {
   const std::optional<char> forbidden = FirstForbiddenByte(localPart);
   if (!forbidden) return std::nullopt;
   if (*forbidden == ' ') return "holds a blank";
+  if (IsOutsideAscii(*forbidden)) return "holds a byte outside printable ASCII";
   if (IsBlankOrControl(*forbidden)) return "holds a control character";
   return std::string("holds \"") + *forbidden + '"';
 }

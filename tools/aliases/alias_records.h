@@ -21,12 +21,12 @@ inline constexpr std::size_t kMaxLocalPartLength = 64;
 
 // Why a local part cannot stand before the address suffix in a mail server's table, if it
 // cannot ("is empty", "holds a blank", ...): it is empty or too long, or holds a blank, a
-// control character or a character that ends or splits an address there (a comma separates
-// addresses, "@" starts the domain).
+// control character, a byte outside printable ASCII or a character that ends or splits an
+// address there (a comma separates addresses, "@" starts the domain).
 std::optional<std::string> LocalPartFault(std::string_view localPart);
 
-// True for a suffix that makes an address of a local part: "@" and a domain without blanks,
-// control characters or address separators.
+// True for a suffix that makes an address of a local part: "@" and a domain of printable
+// ASCII without blanks or address separators.
 bool IsUsableAddressSuffix(std::string_view suffix);
 
 }  // namespace quorax

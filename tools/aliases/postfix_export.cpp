@@ -12,12 +12,18 @@ namespace quorax {
 
 namespace {
 
-// One table's new content; failures throw a FileFailure naming the table.
+// One table's new content; failures throw a FileFailure naming the table. A symbolic link at
+// the table's path is replaced by the table, as rename(2) replaces it, and the file it names is
+// never opened: the export often runs as root, into a folder others may write, where a link
+// could name any file of the system. Replacing rather than refusing keeps the export going
+// (a cron job's run would otherwise fail until someone removed the link) and puts the table
+// where main.cf names it; a sysop who wants the tables elsewhere gives that folder as DIR.
 class PostfixTable {
  public:
   explicit PostfixTable(std::string path)
       : path_(std::move(path)),
-        replacement_(NamingFile(path_, [&] { return FileReplacement(path_); })) {}
+        replacement_(
+            NamingFile(path_, [&] { return FileReplacement(path_, LinkAtPath::kReplaced); })) {}
 
   void Write(std::string_view bytes) {
     NamingFile(path_, [&] { replacement_.Write(bytes); });

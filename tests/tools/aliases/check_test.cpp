@@ -94,6 +94,22 @@ std::vector<ProblemCase> ProblemCases() {
        aliases,
        "john.smith JS\r\nmary.lee ML",
        {"users.lst:2: last line has no line end"}},
+      {"ForbiddenLocalPart",
+       aliases + "RT root\r\nPM PostMaster\r\n",
+       users + "PostMaster PM\r\n",
+       {"aliases.db:4: local part \"root\" is forbidden",
+        "aliases.db:5: local part \"PostMaster\" is forbidden",
+        "users.lst:3: local part \"PostMaster\" is forbidden",
+        "users.lst:3: alias \"PM\" has a problem on alias-database line 5"}},
+      // An old line made of a code-page-437 name: J\x82r\x93me Caf\x82.
+      {"LocalPartOutsidePrintableAscii",
+       aliases + "JC j\x82r\x93me.caf\x82\r\n",
+       users + "j\x82r\x93me.caf\x82 JC\r\n",
+       {"aliases.db:4: local part \"j\\x82r\\x93me.caf\\x82\" holds a byte outside printable "
+        "ASCII",
+        "users.lst:3: local part \"j\\x82r\\x93me.caf\\x82\" holds a byte outside printable "
+        "ASCII",
+        "users.lst:3: alias \"JC\" has a problem on alias-database line 4"}},
   };
 }
 

@@ -1,17 +1,22 @@
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "alias/alias_files.h"
+#include "tests/harness/child_process.h"
 #include "tests/tools/aliases/alias_system.h"
 #include "tools/aliases/alias_commands.h"
 
@@ -69,6 +74,83 @@ TEST(PostfixExport, ReplacesOldTablesKeepingTheirPermissionsAndLeavesNoTemporary
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"sender_canonical", "virtual"}));
+}
+
+// A link at a table's path, as anyone who may write the folder could make it: the table takes
+// the link's place, and the file the link names stays as it was.
+TEST(PostfixExport, ASymbolicLinkAtATablesPathIsReplacedAndItsTargetLeftAlone) {
+  AliasSystem system(kSoundAliases, kSoundUsers);
+  system.directory.Write("etc/passwd", "root:x:0:0\n");
+  ::chmod("etc/passwd", 0604);
+  std::filesystem::create_symlink("etc/passwd", "virtual");
+  const mode_t before = ::umask(022);
+  const testing::ToolRun run = system.Run({"export", "postfix", "."});
+  ::umask(before);
+  EXPECT_EQ(run.exitCode, kToolDone);
+  EXPECT_FALSE(std::filesystem::is_symlink("virtual"));
+  EXPECT_EQ(system.directory.Read("virtual"), kVirtual);
+  EXPECT_EQ(std::filesystem::status("virtual").permissions(), std::filesystem::perms(0644));
+  EXPECT_EQ(system.directory.Read("etc/passwd"), "root:x:0:0\n");
+  EXPECT_EQ(std::filesystem::status("etc/passwd").permissions(), std::filesystem::perms(0604));
+}
+
+class NewTableUmask : public ::testing::TestWithParam<std::pair<mode_t, mode_t>> {};
+
+TEST_P(NewTableUmask, GivesNewTablesSixSixSixLessTheUmask) {
+  AliasSystem system(kSoundAliases, kSoundUsers);
+  const mode_t before = ::umask(GetParam().first);
+  const testing::ToolRun run = system.Run({"export", "postfix", "."});
+  ::umask(before);
+  EXPECT_EQ(run.exitCode, kToolDone);
+  for (const char* table : {"virtual", "sender_canonical"}) {
+    EXPECT_EQ(std::filesystem::status(table).permissions(),
+              std::filesystem::perms(GetParam().second))
+        << table;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Umasks, NewTableUmask,
+                         ::testing::Values(std::pair<mode_t, mode_t>{077, 0600},
+                                           std::pair<mode_t, mode_t>{022, 0644}));
+
+// The export killed halfway through its tables: a file-size limit below the table's size
+// ends the tool by SIGXFSZ in the middle of a write. The old tables stay, and nothing else.
+TEST(PostfixExport, AnExportKilledHalfwayLeavesTheOldTablesAndNoTemporaryFile) {
+  std::string aliases;
+  std::string users;
+  for (int i = 0; i < 20000; ++i) {
+    aliases += "A" + std::to_string(i) + " caller." + std::to_string(i) + "\r\n";
+    users += "caller." + std::to_string(i) + " A" + std::to_string(i) + "\r\n";
+  }
+  AliasSystem system(aliases, users);
+  system.directory.Write("maps/virtual", "old\n");
+  const int result = testing::RunInChild([] {
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    const rlimit limit{200000, 200000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::ostringstream out;
+    std::ostringstream errors;
+    return RunAliasTool({"door.cfg", "export", "postfix", "maps"}, out, errors);
+  });
+  EXPECT_EQ(result, 1000 + SIGXFSZ);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("maps")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"virtual"}));
+  EXPECT_EQ(system.directory.Read("maps/virtual"), "old\n");
+}
+
+// Every line of the tables is printable ASCII and names no reserved local part.
+TEST(PostfixExport, LeavesOutForbiddenAndEightBitLocalParts) {
+  AliasSystem system(kSoundAliases + CrLfText({"RT root", "JC j\x82r\x93me.caf\x82"}),
+                     kSoundUsers + CrLfText({"root RT", "j\x82r\x93me.caf\x82 JC"}));
+  const testing::ToolRun run = system.Run({"export", "postfix", "."});
+  EXPECT_EQ(run.exitCode, kToolDone);
+  EXPECT_EQ(system.directory.Read("virtual"), kVirtual);
+  EXPECT_EQ(system.directory.Read("sender_canonical"), kSenderCanonical);
 }
 
 TEST(PostfixExport, AMissingDirectoryIsNamedWithExitTwo) {
@@ -184,6 +266,9 @@ TEST(PostfixExport, PostmapLoadsTheTablesAndAnAliasGivesTheCallersAddress) {
     GTEST_SKIP() << "postmap is not installed (Debian package postfix)";
   }
   AliasSystem system(kSoundAliases, kSoundUsers);
+  // postmap reads a main.cf, which a machine with Postfix installed but not set up lacks.
+  system.directory.Write("main.cf", "");
+  ::setenv("MAIL_CONFIG", system.directory.Path().c_str(), 1);
   ASSERT_EQ(system.Run({"export", "postfix", "."}).exitCode, kToolDone);
   ASSERT_EQ(std::system("postmap virtual && postmap sender_canonical"), 0);
   EXPECT_EQ(std::system("test \"$(postmap -q js@bbs.example.org virtual)\" = "
@@ -192,6 +277,7 @@ TEST(PostfixExport, PostmapLoadsTheTablesAndAnAliasGivesTheCallersAddress) {
   EXPECT_EQ(std::system("test \"$(postmap -q John.Smith@bbs.example.org sender_canonical)\" = "
                         "JS@bbs.example.org"),
             0);
+  ::unsetenv("MAIL_CONFIG");
 }
 
 }  // namespace
