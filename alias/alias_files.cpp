@@ -67,10 +67,13 @@ int FlockOperation(LockKind kind) {
 
 // Takes the flock of `operation`; false when it holds LOCK_NB and another process has the
 // lock.
-bool TakeLock(const FileDescriptor& file, int operation) {
+bool TakeLock(const FileDescriptor& file, int operation, const std::string& path) {
   while (::flock(file.get(), operation) != 0) {
     if (errno == EWOULDBLOCK) return false;
-    if (errno != EINTR) throw Failure{FailureCodeFromErrno(errno), 0};
+    if (errno != EINTR) {
+      const int error = errno;
+      throw Failure{FailureCodeFromErrno(error), 0, path, "lock: " + SystemErrorText(error)};
+    }
   }
   return true;
 }
@@ -118,7 +121,7 @@ off_t AppendLine(const std::string& path, std::string_view line) {
   if (!WriteRecord(file.get(), record) || ::fsync(file.get()) != 0) {
     const int error = errno;
     TruncateFile(file.get(), before);
-    throw Failure{FailureCodeFromErrno(error), 0};
+    throw Failure{FailureCodeFromErrno(error), 0, path, SystemErrorText(error)};
   }
   return before;
 }
@@ -139,12 +142,12 @@ off_t FileLength(const std::string& path) {
 
 AliasFileLock::AliasFileLock(const std::string& path, LockKind kind)
     : file_(OpenRegularFile(path, O_RDONLY)) {
-  TakeLock(file_, FlockOperation(kind));
+  TakeLock(file_, FlockOperation(kind), path);
 }
 
 std::optional<AliasFileLock> AliasFileLock::TryLock(const std::string& path, LockKind kind) {
   FileDescriptor file = OpenRegularFile(path, O_RDONLY);
-  if (!TakeLock(file, FlockOperation(kind) | LOCK_NB)) return std::nullopt;
+  if (!TakeLock(file, FlockOperation(kind) | LOCK_NB, path)) return std::nullopt;
   return AliasFileLock(std::move(file));
 }
 

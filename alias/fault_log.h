@@ -6,6 +6,7 @@
 
 #include "alias/alias_service.h"
 #include "platform/clock.h"
+#include "platform/failure.h"
 
 namespace quorax {
 
@@ -18,8 +19,10 @@ std::string FaultNumberLine(int16_t code, const Clock& clock);
 
 // The end of the service after a failure of one of its own steps: the fault is appended to
 // "Quorax.ERR", the caller is told that the door ends, and the door quits with the failure
-// left pending for the exit's own record in "WICKER.ERR". A fault log that cannot be written
+// left pending for the exit's own record in "WICKER.ERR", and recorded in the system log with
+// the file and the reason where the failure names them. A fault log that cannot be written
 // does not stop the rest.
+[[noreturn]] void ServiceFaultHandler(AliasService& service, const Failure& failure);
 [[noreturn]] void ServiceFaultHandler(AliasService& service, int16_t code);
 
 }  // namespace quorax

@@ -4,6 +4,7 @@
 
 #include "alias/alias_creation.h"
 #include "alias/alias_rule.h"
+#include "alias/mail_log.h"
 #include "alias/service_boundary.h"
 #include "alias/title_screens.h"
 #include "door/line_input.h"
@@ -39,6 +40,7 @@ bool FileAlias(AliasService& service) {
     ClearScreen(door, 0);
     return false;
   }
+  RecordAliasCreated(service, AliasKind::kIncoming, LowerCase(alias));
   HoldNotice(door,
              "Your new  incoming alias has been set to : " + LowerCase(alias) +
                  service.settings.AddressSuffix,

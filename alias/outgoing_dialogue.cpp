@@ -4,6 +4,7 @@
 
 #include "alias/alias_creation.h"
 #include "alias/alias_rule.h"
+#include "alias/mail_log.h"
 #include "alias/service_boundary.h"
 #include "door/line_input.h"
 
@@ -49,6 +50,7 @@ DialogueEnd FileAlias(AliasService& service) {
   if (verdict == AliasVerdict::kHasOutgoingAlias) {
     return Refuse(door, "[ Your outgoing alias was created meanwhile on another node ! ]");
   }
+  RecordAliasCreated(service, AliasKind::kOutgoing, alias);
   ConfirmCreated(service);
   return DialogueEnd::kQuit;
 }

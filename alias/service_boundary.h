@@ -17,7 +17,7 @@ decltype(auto) RunServiceStep(AliasService& service, Step&& step) {
   try {
     return std::forward<Step>(step)();
   } catch (const Failure& failure) {
-    ServiceFaultHandler(service, failure.code);
+    ServiceFaultHandler(service, failure);
   } catch (const std::bad_alloc&) {
     ServiceFaultHandler(service, failure_code::kOutOfMemory);
   }

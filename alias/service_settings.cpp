@@ -24,7 +24,10 @@ const std::array<std::pair<std::size_t, std::string ServiceSettings::*>, 4> kSet
 
 ServiceConfiguration ReadServiceConfiguration(const std::string& path) {
   const std::vector<std::string> lines = ReadPresentTextLines(path, kConfigurationLines);
-  if (lines.size() < kConfigurationLines) throw Failure{failure_code::kInputPastEnd, 0};
+  if (lines.size() < kConfigurationLines) {
+    throw Failure{failure_code::kInputPastEnd, 0, path,
+                  "fewer than " + std::to_string(kConfigurationLines) + " lines"};
+  }
   ServiceConfiguration configuration;
   configuration.BbsName = lines[kBbsNameLine - 1];
   for (const auto& [line, field] : kSettingLines) configuration.settings.*field = lines[line - 1];

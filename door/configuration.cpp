@@ -17,11 +17,6 @@ constexpr std::size_t kRequiredLines = 4;
 // Lines 5 and 6 give the port and node of a GTUSER.BBS call.
 constexpr std::size_t kLinesRead = 6;
 
-struct EnvironmentToken {
-  std::string_view token;
-  std::string_view variable;
-};
-
 constexpr std::array<EnvironmentToken, 4> kEnvironmentTokens{{
     {"%PCBDRIVE%", "PCBDRIVE"},
     {"%PCBDIR%", "PCBDIR"},
@@ -36,6 +31,15 @@ std::optional<std::string> PresentLine(const std::vector<std::string>& lines, st
 
 }  // namespace
 
+std::vector<EnvironmentToken> EnvironmentTokensIn(std::string_view path) {
+  std::vector<EnvironmentToken> tokens;
+  const std::string upper = UpperCase(path);
+  for (const EnvironmentToken& entry : kEnvironmentTokens) {
+    if (upper.find(entry.token) != std::string::npos) tokens.push_back(entry);
+  }
+  return tokens;
+}
+
 std::string ExpandEnvironmentTokens(std::string path, const DosServices& dos) {
   for (const EnvironmentToken& entry : kEnvironmentTokens) {
     const std::size_t at = UpperCase(path).find(entry.token);
@@ -48,7 +52,10 @@ std::string ExpandEnvironmentTokens(std::string path, const DosServices& dos) {
 
 FrameworkConfiguration ReadConfiguration(const std::string& path, const DosServices& dos) {
   std::vector<std::string> lines = ReadPresentTextLines(path, kLinesRead);
-  if (lines.size() < kRequiredLines) throw Failure{failure_code::kInputPastEnd, 0};
+  if (lines.size() < kRequiredLines) {
+    throw Failure{failure_code::kInputPastEnd, 0, path,
+                  "fewer than " + std::to_string(kRequiredLines) + " lines"};
+  }
   for (std::string& line : lines) line = Trim(line);
   return {
       .dropFilePath = ExpandEnvironmentTokens(lines[0], dos),

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "dropfile/getsys.h"
 #include "platform/dos_services.h"
@@ -15,6 +17,15 @@ struct FrameworkConfiguration {
   std::string sysopLastName;
   GtUserConfiguration gtUser;  // lines 5 and 6 where the file has them
 };
+
+// A token of the drop-file path and the environment variable it stands for.
+struct EnvironmentToken {
+  std::string_view token;
+  std::string_view variable;
+};
+
+// The tokens the path holds, found in any letter case, in the order they are replaced.
+std::vector<EnvironmentToken> EnvironmentTokensIn(std::string_view path);
 
 // Replaces the first %PCBDRIVE%, %PCBDIR%, %PCBNODE% and %WCNODEID% of a path, found in any
 // letter case, by the environment variable's value (empty when unset).

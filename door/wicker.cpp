@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "screen/failure_boundary.h"
 #include "screen/status_line.h"
+#include "session/trouble_report.h"
 #include "terminal/text.h"
 
 namespace quorax {
@@ -30,9 +31,17 @@ const CommandLineOptions& TakeCommandLine(Door& door) {
   return options;
 }
 
-// The view stays off standard output when standard input and output are the caller's line.
+// The view stays off standard output when standard input and output are the caller's line. A
+// local run is all on the sysop's terminal: without a view it could show nothing and take no
+// key, so it ends at once.
 void OpenSysopView(Door& door, const CommandLineOptions& options) {
-  door.platform.dos.OpenSysopView(door.platform.console, options.driverMode && !options.local);
+  DosServices& dos = door.platform.dos;
+  dos.OpenSysopView(door.platform.console, options.driverMode && !options.local);
+  if (!options.local) return;
+  if (const std::string problem = dos.SysopViewProblem(); !problem.empty()) {
+    ReportTrouble(door, "a local run needs the sysop's terminal: " + problem);
+    throw DoorEnded{kExitDoorFailed};
+  }
 }
 
 // Without a terminal of its own the view waits for a sysop's console to attach; the listing
@@ -52,6 +61,7 @@ void RequireDosVersion(Door& door) {
   console.ClearTextWindow();
   console.LocalPrint("", true);
   console.LocalPrint("This program requires the use of DOS 3.x and above!!", true);
+  ReportTrouble(door, "the system reports a DOS version below 3");
   console.LocalBell();
   DelaySeconds(door.platform, 3);
   CloseDoor(door, "N");
@@ -96,6 +106,9 @@ void SetUpLocalCall(Door& door) {
 
 [[noreturn]] void EndForMissingConfiguration(Door& door) {
   ShowErrorBanner(door.platform.console, "No Configuration file has been specified!");
+  ReportTrouble(door,
+                "No Configuration file has been specified! (the first word of the "
+                "command line names it; quorax --help shows the usage)");
   EndStartUp(door);
 }
 
@@ -107,6 +120,11 @@ void SetUpLocalCall(Door& door) {
                      true);
   console.LocalPrint("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,", true);
   console.LocalPrint("DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS", true);
+  ReportTrouble(door, door.state.CommandTail + ": line 1 names the drop file " +
+                          door.caller.DropFilePath +
+                          ", whose name is none the door reads (PCBOARD.SYS, USERS.SYS, DOOR.SYS, "
+                          "CALLINFO.BBS, DORINFOx.DEF, SFDOORS.DAT, USERINFO.DAT, GTUSER.BBS, "
+                          "TRIBBS.SYS, DOOR32.SYS)");
   EndStartUp(door);
 }
 

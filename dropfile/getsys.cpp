@@ -45,8 +45,16 @@ void RunDropFileReader(Door& door, DropFileKind kind, const GtUserConfiguration&
   format->read(door, path);
 }
 
+// A failure met inside a reader names the drop file where it names no file of its own.
 void ReadDropFile(Door& door, DropFileKind kind, const GtUserConfiguration& gtUser) {
-  RunFrameworkStep(door, [&] { RunDropFileReader(door, kind, gtUser); });
+  RunFrameworkStep(door, [&] {
+    try {
+      RunDropFileReader(door, kind, gtUser);
+    } catch (Failure& failure) {
+      if (failure.path.empty()) failure.path = door.caller.DropFilePath;
+      throw;
+    }
+  });
 }
 
 }  // namespace quorax

@@ -38,10 +38,10 @@ void RequireDropFile(Door& door, const std::string& path, int16_t location) {
   // A directory is there but is no file: the same failure as any other path that is not one.
   std::error_code error;
   if (!path.empty() && std::filesystem::is_directory(FindPathIgnoringCase(path), error)) {
-    throw Failure{failure_code::kPathFileAccessError, 0};
+    throw Failure{failure_code::kPathFileAccessError, 0, path, "a directory"};
   }
   ShowDropFileMissing(door.platform);
-  throw Failure{failure_code::kFileNotFound, location};
+  throw Failure{failure_code::kFileNotFound, location, path, ReadFailureReason(path)};
 }
 
 std::vector<std::string> ReadTrimmedLines(const std::string& path, std::size_t count) {

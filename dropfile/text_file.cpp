@@ -48,7 +48,7 @@ std::vector<std::string> ReadTextLines(const std::string& path, std::size_t coun
 }
 
 void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
-  if (IsBadFileName(path)) throw Failure{failure_code::kBadFileName, 0};
+  if (IsBadFileName(path)) throw Failure{failure_code::kBadFileName, 0, path, "empty name"};
   FileReplacement file(FindPathIgnoringCase(path));
   for (const std::string& line : lines) {
     file.Write(line);

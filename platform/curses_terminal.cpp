@@ -13,7 +13,9 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/line_io.h"
@@ -79,6 +81,19 @@ void RecordResetSequence() {
 bool CanPlaceText() {
   const char* addressing = tigetstr("cup");
   return addressing != nullptr && addressing != reinterpret_cast<const char*>(-1);
+}
+
+// The terminal type curses goes by; empty when TERM is unset or empty.
+std::string TerminalType() {
+  const char* type = std::getenv("TERM");
+  return type != nullptr ? type : "";
+}
+
+// The text of the notice shown while the sysop's terminal is smaller than the view.
+std::string SizeNotice(int columns, int rows) {
+  return "The sysop's view needs a terminal of " + std::to_string(kScreenColumns) + "x" +
+         std::to_string(kScreenRows) + "; this one is " + std::to_string(columns) + "x" +
+         std::to_string(rows) + ". The call goes on; make the terminal larger to see it.";
 }
 
 // PC colour numbers 0-7 (black, blue, green, cyan, red, magenta, brown, grey) as curses colours.
@@ -181,11 +196,24 @@ attr_t CursesTerminal::Session::AttributesOf(uint8_t attribute, short& pair) con
 }
 
 std::unique_ptr<CursesTerminal> CursesTerminal::Open() {
+  std::string whyNot;
+  return Open(whyNot);
+}
+
+std::unique_ptr<CursesTerminal> CursesTerminal::Open(std::string& whyNot) {
   auto session = std::make_unique<Session>();
-  if (::tcgetattr(STDIN_FILENO, &session->savedModes) != 0) return nullptr;
+  if (::tcgetattr(STDIN_FILENO, &session->savedModes) != 0) {
+    whyNot = "standard input is not a terminal";
+    return nullptr;
+  }
+  const std::string type = TerminalType();
+  if (type.empty()) {
+    whyNot = "TERM is not set; set it to the terminal's type, for example TERM=xterm-256color";
+    return nullptr;
+  }
   // Wide output is encoded in the locale's character set (UTF-8 on a modern terminal).
   std::setlocale(LC_CTYPE, "");
-  std::unique_ptr<CursesTerminal> terminal = TakeOver(std::move(session), nullptr);
+  std::unique_ptr<CursesTerminal> terminal = TakeOver(std::move(session), type, whyNot);
   if (terminal) terminal->session_->ArmCrashRescue();
   return terminal;
 }
@@ -213,15 +241,23 @@ std::unique_ptr<CursesTerminal> CursesTerminal::OpenOnDevice(int descriptor,
   // The console that attaches shows UTF-8, whatever locale the BBS started the door in.
   std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-  return TakeOver(std::move(session), type.c_str());
+  std::string whyNot;
+  return TakeOver(std::move(session), type, whyNot);
 }
 
 std::unique_ptr<CursesTerminal> CursesTerminal::TakeOver(std::unique_ptr<Session> session,
-                                                         const char* type) {
-  session->screen = newterm(type, session->output, session->input);
-  if (session->screen == nullptr) return nullptr;
+                                                         const std::string& type,
+                                                         std::string& whyNot) {
+  session->screen = newterm(type.c_str(), session->output, session->input);
+  if (session->screen == nullptr) {
+    whyNot = "TERM=" + type + " names a terminal type this system has no description of";
+    return nullptr;
+  }
   // A terminal without cursor addressing (TERM=dumb) could show nothing of the buffer.
-  if (!CanPlaceText()) return nullptr;
+  if (!CanPlaceText()) {
+    whyNot = "TERM=" + type + " names a terminal that cannot place text at a position";
+    return nullptr;
+  }
   // Raw mode: Ctrl-C and Ctrl-Z are keys for the door, not signals that would kill it with the
   // terminal left in full-screen mode.
   raw();
@@ -249,7 +285,22 @@ void CursesTerminal::DrawCell(int row, int col, const Cell& cell) {
   mvadd_wch(row - 1, col - 1, &glyph);
 }
 
+void CursesTerminal::DrawSizeNotice() {
+  erase();
+  attrset(A_NORMAL);
+  curs_set(0);
+  mvaddnstr(0, 0, SizeNotice(COLS, LINES).c_str(), -1);
+  refresh();
+  sizeNoticeShown_ = true;
+}
+
 void CursesTerminal::Draw(const ScreenBuffer& screen, bool everything) {
+  if (LINES < kScreenRows || COLS < kScreenColumns) return DrawSizeNotice();
+  if (sizeNoticeShown_) {
+    erase();
+    everything = true;
+    sizeNoticeShown_ = false;
+  }
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int col = 1; col <= kScreenColumns; ++col) {
       const Cell& cell = screen.At(row, col);
@@ -327,9 +378,12 @@ int CursesTerminal::PollDescriptor() const {
   return ReportsHangUp(STDIN_FILENO) ? -1 : STDIN_FILENO;
 }
 
-std::unique_ptr<ConsoleTerminal> MakeSysopTerminal(bool lineIsStdio) {
-  if (!lineIsStdio && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
-    if (std::unique_ptr<CursesTerminal> terminal = CursesTerminal::Open()) return terminal;
+std::unique_ptr<ConsoleTerminal> MakeSysopTerminal(bool lineIsStdio, std::string& whyHeadless) {
+  if (lineIsStdio) return std::make_unique<HeadlessTerminal>();
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    whyHeadless = "standard input and output are not both a terminal";
+  } else if (std::unique_ptr<CursesTerminal> terminal = CursesTerminal::Open(whyHeadless)) {
+    return terminal;
   }
   return std::make_unique<HeadlessTerminal>();
 }

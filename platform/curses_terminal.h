@@ -20,6 +20,8 @@ class CursesTerminal final : public ConsoleTerminal {
   // or it cannot place text (an unknown terminal type, TERM=dumb). Curses takes SIGTERM for
   // itself when nobody handles it, so the door installs its hang-up signals first.
   static std::unique_ptr<CursesTerminal> Open();
+  // The same, with `whyNot` telling why there is no view (TERM unset or unknown, ...).
+  static std::unique_ptr<CursesTerminal> Open(std::string& whyNot);
   // Takes over the terminal device `descriptor` (a pseudo-terminal the door holds) as a
   // terminal of type `type`, drawing in UTF-8; nothing when curses cannot drive it. The
   // descriptor stays the caller's; no crash handler is installed for it.
@@ -44,20 +46,24 @@ class CursesTerminal final : public ConsoleTerminal {
   struct Session;
   explicit CursesTerminal(std::unique_ptr<Session> session);
   static std::unique_ptr<CursesTerminal> TakeOver(std::unique_ptr<Session> session,
-                                                  const char* type);
+                                                  const std::string& type, std::string& whyNot);
 
   void Draw(const ScreenBuffer& screen, bool everything);
+  // In place of a view cut short without its status line: a notice that names the size needed.
+  void DrawSizeNotice();
   void DrawCell(int row, int col, const Cell& cell);
   void CollectKeys();
 
   std::unique_ptr<Session> session_;
   std::optional<ScreenBuffer> shown_;
   std::deque<std::string> keys_;
+  bool sizeNoticeShown_ = false;
 };
 
 // The local console's terminal: curses on the sysop's terminal when standard input and output
 // are both terminals that do not carry the caller's line and curses can place text on them,
-// headless otherwise.
-std::unique_ptr<ConsoleTerminal> MakeSysopTerminal(bool lineIsStdio);
+// headless otherwise, with `whyHeadless` telling why when the line is not standard input and
+// output.
+std::unique_ptr<ConsoleTerminal> MakeSysopTerminal(bool lineIsStdio, std::string& whyHeadless);
 
 }  // namespace quorax

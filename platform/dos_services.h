@@ -43,6 +43,9 @@ class DosServices {
   // Once the call's node is known: when the view has no terminal of its own, keeps it where a
   // sysop's console can attach to it; nothing otherwise.
   virtual void OfferSysopView(LocalConsole& console, const SysopViewOffer& offer) = 0;
+  // Why the sysop's view stayed headless although the line is not standard input and output
+  // (no terminal, TERM unset or unknown); empty when the view is open or was not asked for.
+  virtual std::string SysopViewProblem() const { return {}; }
 };
 
 }  // namespace quorax

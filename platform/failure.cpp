@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <system_error>
 #include <utility>
 
 namespace quorax {
@@ -58,6 +59,20 @@ int16_t FailureCodeFromErrno(int error) {
     default:
       return kPathFileAccessError;
   }
+}
+
+std::string SystemErrorText(int error) {
+  return std::system_category().message(error);
+}
+
+std::string FailureDescription(const Failure& failure) {
+  std::string text = failure.path;
+  if (!failure.reason.empty()) text += (text.empty() ? "" : ": ") + failure.reason;
+  if (!text.empty()) text += ' ';
+  text +=
+      "(failure " + std::to_string(failure.code) + ", " + std::string(FailureText(failure.code));
+  if (failure.line != 0) text += ", at line " + std::to_string(failure.line);
+  return text + ")";
 }
 
 }  // namespace quorax

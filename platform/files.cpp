@@ -18,6 +18,8 @@ namespace quorax {
 
 namespace {
 
+constexpr const char* kBadNameReason = "empty name or a NUL byte in it";
+
 bool Exists(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;
@@ -41,6 +43,10 @@ std::size_t ReadFully(int descriptor, char* into, std::size_t length, off_t offs
     got += static_cast<std::size_t>(n);
   }
   return got;
+}
+
+Failure TooLarge(const std::string& path) {
+  return {failure_code::kPathFileAccessError, 0, path, "larger than a file the door reads whole"};
 }
 
 struct DirectoryCloser {
@@ -80,8 +86,19 @@ int16_t FailureCodeForPath(int error, const std::string& path) {
   return FailureCodeFromErrno(error);
 }
 
+std::string ReadFailureReason(const std::string& path) {
+  if (IsBadFileName(path)) return kBadNameReason;
+  const FileDescriptor file(
+      ::open(FindPathIgnoringCase(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0) return SystemErrorText(errno);
+  struct stat info {};
+  if (::fstat(file.get(), &info) == 0 && S_ISDIR(info.st_mode)) return "a directory";
+  return {};
+}
+
 void ThrowPathFailure(const std::string& path) {
-  throw Failure{FailureCodeForPath(errno, path), 0};
+  const int error = errno;
+  throw Failure{FailureCodeForPath(error, path), 0, path, SystemErrorText(error)};
 }
 
 FileDescriptor::~FileDescriptor() {
@@ -108,7 +125,7 @@ bool WriteAll(int descriptor, std::string_view bytes, std::optional<off_t> offse
 }
 
 FileDescriptor OpenFileOrThrow(const std::string& path, int flags) {
-  if (IsBadFileName(path)) throw Failure{failure_code::kBadFileName, 0};
+  if (IsBadFileName(path)) throw Failure{failure_code::kBadFileName, 0, path, kBadNameReason};
   FileDescriptor file(::open(path.c_str(), flags, 0666));
   if (file.get() < 0) ThrowPathFailure(path);
   return file;
@@ -119,7 +136,9 @@ FileDescriptor OpenRegularFile(const std::string& path, int flags) {
       OpenFileOrThrow(FindPathIgnoringCase(path), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) ThrowPathFailure(path);
-  if (!S_ISREG(info.st_mode)) throw Failure{failure_code::kPathFileAccessError, 0};
+  if (!S_ISREG(info.st_mode)) {
+    throw Failure{failure_code::kPathFileAccessError, 0, path, "not a regular file"};
+  }
   return file;
 }
 
@@ -128,7 +147,7 @@ std::string ReadRegularFile(const std::string& path) {
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) ThrowPathFailure(path);
   const auto size = static_cast<std::size_t>(info.st_size);
-  if (size > kMaxReadFileSize) throw Failure{failure_code::kPathFileAccessError, 0};
+  if (size > kMaxReadFileSize) throw TooLarge(path);
   // One byte more than the size shows a file that grew since; it may grow up to the limit.
   std::string bytes(size + 1, '\0');
   std::size_t got = 0;
@@ -136,7 +155,7 @@ std::string ReadRegularFile(const std::string& path) {
     got += ReadFully(file.get(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(got),
                      path);
     if (got < bytes.size()) break;
-    if (got > kMaxReadFileSize) throw Failure{failure_code::kPathFileAccessError, 0};
+    if (got > kMaxReadFileSize) throw TooLarge(path);
     bytes.resize(std::min(bytes.size() * 2, kMaxReadFileSize + 1));
   }
   bytes.resize(got);

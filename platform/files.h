@@ -24,6 +24,10 @@ std::string FindPathIgnoringCase(const std::string& path);
 // NUL byte "Bad file name".
 int16_t FailureCodeForPath(int error, const std::string& path);
 
+// Why the file at `path` (its name found by FindPathIgnoringCase) does not open for reading:
+// the system's text, or "a directory"; empty when it opens.
+std::string ReadFailureReason(const std::string& path);
+
 // Throws the Failure of the system error (errno) just met on `path`.
 [[noreturn]] void ThrowPathFailure(const std::string& path);
 

@@ -4,6 +4,7 @@
 #include "platform/dos_services.h"
 #include "platform/local_console.h"
 #include "platform/serial_port.h"
+#include "platform/system_log.h"
 
 namespace quorax {
 
@@ -13,6 +14,8 @@ struct Platform {
   LocalConsole& console;
   Clock& clock;
   DosServices& dos;
+  // The door's records for the sysop and the mail administrator; none unless one is given.
+  SystemLog& log = DiscardingSystemLog();
 };
 
 // The waits below end at once when a hang-up signal (SIGHUP, SIGTERM, SIGINT, SIGQUIT) has arrived

@@ -109,7 +109,7 @@ bool PosixDos::HangupSignalled() const {
 }
 
 void PosixDos::OpenSysopView(LocalConsole& console, bool lineIsStandardIo) {
-  if (!sysopTerminal_) sysopTerminal_ = MakeSysopTerminal(lineIsStandardIo);
+  if (!sysopTerminal_) sysopTerminal_ = MakeSysopTerminal(lineIsStandardIo, sysopViewProblem_);
   console.AttachTerminal(*sysopTerminal_);
 }
 

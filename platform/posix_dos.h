@@ -36,12 +36,14 @@ class PosixDos final : public DosServices {
   // also for its group. Where the socket's folder is not the door's own, or a door still
   // running holds the node's socket, the console stays headless.
   void OfferSysopView(LocalConsole& console, const SysopViewOffer& offer) override;
+  std::string SysopViewProblem() const override { return sysopViewProblem_; }
 
  private:
   std::string commandLine_;
   std::unique_ptr<ConsoleTerminal> sysopTerminal_;
   // The view of sysopTerminal_ when it is an attachable one, where the sysop's shell runs.
   AttachableView* attachableView_ = nullptr;
+  std::string sysopViewProblem_;
 };
 
 }  // namespace quorax

@@ -24,10 +24,16 @@ int16_t PosixSerialPort::Open(int16_t port, int16_t /*irq*/, bool driverMode) {
   if (inherited_) return OpenInherited();
   if (driverMode) {
     line_ = DriverLine::Open();
+    if (!line_) {
+      openFailure_ = Failure{failure_code::kDeviceUnavailable, 0, "standard input and output",
+                             "not both open for the call"};
+    }
     return line_ ? kDriverAnswered : 0;
   }
-  line_ = TermiosLine::Open(port);
+  Failure failure;
+  line_ = TermiosLine::Open(port, failure);
   unreachable_ = line_ == nullptr;
+  if (unreachable_) openFailure_ = failure;
   return 0;
 }
 
@@ -40,6 +46,14 @@ int16_t PosixSerialPort::OpenInherited() {
       DescriptorLine::Open(inherited_->kind, inherited_->descriptor);
   descriptorLine_ = line.get();
   line_ = std::move(line);
+  if (!line_) {
+    const char* expected =
+        inherited_->kind == kInheritedTelnetSocket ? "a connected telnet socket" : "a terminal";
+    openFailure_ =
+        Failure{failure_code::kDeviceUnavailable, 0,
+                "descriptor " + std::to_string(inherited_->descriptor) + " of DOOR32.SYS",
+                std::string("not ") + expected + " open for reading and writing"};
+  }
   return line_ ? kDriverAnswered : 0;
 }
 
@@ -51,6 +65,7 @@ void PosixSerialPort::Close() {
   hungUp_ = false;
   stalled_ = false;
   unreachable_ = false;
+  openFailure_.reset();
 }
 
 void PosixSerialPort::FlushInput() {

@@ -19,8 +19,7 @@ class DescriptorLine;
 // Carrier is lost when the modem's CD line drops, on end of file, an I/O error or a hang-up,
 // once SIGHUP or SIGTERM has arrived (see hangup_signals.h), and once a send has made no
 // progress for the send stall limit. A direct open that finds no usable device leaves no port
-// open but reports carrier lost until Close, so the framework ends the call the way it ends a
-// dropped one.
+// open but reports carrier lost until Close; OpenFailure tells the device and why.
 class PosixSerialPort final : public SerialPort {
  public:
   // A caller who holds XOFF (or a line that holds CTS low) for as long as the door's keyboard
@@ -48,6 +47,7 @@ class PosixSerialPort final : public SerialPort {
   bool InputHeld() const override { return Buffered(); }
 
   void UseInheritedDescriptor(int16_t kind, int descriptor) override;
+  std::optional<Failure> OpenFailure() const override { return openFailure_; }
 
  private:
   struct InheritedDescriptor {
@@ -72,6 +72,7 @@ class PosixSerialPort final : public SerialPort {
   bool hungUp_ = false;
   bool stalled_ = false;
   bool unreachable_ = false;
+  std::optional<Failure> openFailure_;
 };
 
 }  // namespace quorax

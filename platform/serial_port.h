@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "platform/failure.h"
 
 #include "platform/wake_source.h"
 
@@ -34,6 +37,9 @@ class SerialPort : public WakeSource {
   // the BBS (`kind` 1 a serial terminal, 2 a telnet socket) instead of a COM port or standard
   // input and output; Open then answers as in driver mode.
   virtual void UseInheritedDescriptor(int16_t kind, int descriptor) = 0;
+  // Why the last Open found no usable line: the device or descriptor it tried, and the reason;
+  // nothing when it found one or cannot tell.
+  virtual std::optional<Failure> OpenFailure() const { return std::nullopt; }
 
   bool CarrierLossNoticed() const { return carrierLossNoticed_; }
   void ClearCarrierLossNotice() { carrierLossNoticed_ = false; }

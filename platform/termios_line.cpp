@@ -4,8 +4,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
+#include "platform/files.h"
 #include "platform/line_mode.h"
 
 namespace quorax {
@@ -51,14 +53,19 @@ std::string ComDevicePath(int16_t port) {
   return "/dev/ttyS" + std::to_string(port - 1);
 }
 
-std::unique_ptr<TermiosLine> TermiosLine::Open(int16_t port) {
+std::unique_ptr<TermiosLine> TermiosLine::Open(int16_t port, Failure& failure) {
   const std::string path = ComDevicePath(port);
-  if (path.empty()) return nullptr;
+  if (path.empty()) {
+    failure = {failure_code::kDeviceUnavailable, 0, "COM" + std::to_string(port),
+               "no device: COM ports go from 1 to " + std::to_string(kHighestPort)};
+    return nullptr;
+  }
   const int descriptor = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return nullptr;
   termios original{};
-  if (!EnterDeviceMode(descriptor, original)) {
-    close(descriptor);
+  if (descriptor < 0 || !EnterDeviceMode(descriptor, original)) {
+    const int error = errno;
+    failure = {FailureCodeForPath(error, path), 0, path, SystemErrorText(error)};
+    if (descriptor >= 0) close(descriptor);
     return nullptr;
   }
   RaiseDtrAndRts(descriptor);

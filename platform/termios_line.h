@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/failure.h"
 #include "platform/serial_line.h"
 
 namespace quorax {
@@ -20,8 +21,9 @@ std::string ComDevicePath(int16_t port);
 // hang-up on close stays off so the caller remains connected for the BBS.
 class TermiosLine final : public SerialLine {
  public:
-  // The line on COM `port`, or null when the device is missing or is not a terminal.
-  static std::unique_ptr<TermiosLine> Open(int16_t port);
+  // The line on COM `port`, or null when the device is missing or is not a terminal, with
+  // `failure` naming the device and the system's reason.
+  static std::unique_ptr<TermiosLine> Open(int16_t port, Failure& failure);
   ~TermiosLine() override;
   TermiosLine(const TermiosLine&) = delete;
   TermiosLine& operator=(const TermiosLine&) = delete;

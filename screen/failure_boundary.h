@@ -17,7 +17,7 @@ void RunFrameworkStep(Door& door, Step&& step) {
   try {
     std::forward<Step>(step)();
   } catch (const Failure& failure) {
-    ReportFrameworkFailure(door, failure.code, failure.line);
+    ReportFrameworkFailure(door, failure);
   } catch (const std::bad_alloc&) {
     ReportFrameworkFailure(door, failure_code::kOutOfMemory, 0);
   }

@@ -4,6 +4,7 @@
 
 #include "platform/failure.h"
 #include "session/error_log.h"
+#include "session/trouble_report.h"
 
 namespace quorax {
 
@@ -32,13 +33,19 @@ void ShowFailureScreen(LocalConsole& console, int16_t code) {
 
 }  // namespace
 
-void ReportFrameworkFailure(Door& door, int16_t code, int16_t line) {
+void ReportFrameworkFailure(Door& door, const Failure& failure) {
   Platform& platform = door.platform;
-  ShowFailureScreen(platform.console, code);
+  ShowFailureScreen(platform.console, failure.code);
+  ReportTrouble(door, FailureDescription(failure));
   SleepSeconds(platform, 2);
   // A log that cannot be written does not keep the program from ending.
-  AppendLogRecord(kErrorLogName, ErrorLogLine(platform.clock.Snapshot(), code, line));
+  AppendLogRecord(kErrorLogName,
+                  ErrorLogLine(platform.clock.Snapshot(), failure.code, failure.line));
   throw DoorEnded{kExitDoorFailed};
+}
+
+void ReportFrameworkFailure(Door& door, int16_t code, int16_t line) {
+  ReportFrameworkFailure(door, Failure{code, line});
 }
 
 }  // namespace quorax

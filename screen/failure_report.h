@@ -2,12 +2,15 @@
 
 #include <cstdint>
 
+#include "platform/failure.h"
 #include "session/session.h"
 
 namespace quorax {
 
-// Shows a framework failure on the local screen, appends it to "WICKER.ERR" and ends the
-// program with kExitDoorFailed. The caller is told nothing and the drop file is not written.
+// Shows a framework failure on the local screen, appends it to "WICKER.ERR", records it in the
+// system log with the file and the reason where the failure names them, and ends the program
+// with kExitDoorFailed. The caller is told nothing and the drop file is not written.
+[[noreturn]] void ReportFrameworkFailure(Door& door, const Failure& failure);
 [[noreturn]] void ReportFrameworkFailure(Door& door, int16_t code, int16_t line);
 
 }  // namespace quorax

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/failure.h"
 #include "platform/platform.h"
@@ -26,6 +27,9 @@ struct Door {
   std::string DoorVersion;
   // A failure of the alias service that ends the door through CloseDoor, which records it.
   std::optional<Failure> PendingFailure;
+  // What went wrong, as recorded in the system log, for the sysop's own terminal once the
+  // sysop's view has closed.
+  std::vector<std::string> TroubleLines;
 };
 
 }  // namespace quorax

@@ -29,24 +29,27 @@ inline int RunInChild(const std::function<int()>& door) {
 }
 
 // Makes the file at `path` (a pseudo-terminal's slave, /dev/null) this process's standard
-// input and output.
-inline void PutOnStandardIo(const std::string& path) {
+// input and output, and its standard error too when asked.
+inline void PutOnStandardIo(const std::string& path, bool standardErrorToo = false) {
   const int file = open(path.c_str(), O_RDWR | O_NOCTTY);
   dup2(file, STDIN_FILENO);
   dup2(file, STDOUT_FILENO);
+  if (standardErrorToo) dup2(file, STDERR_FILENO);
   close(file);
 }
 
 // A program run as a BBS runs a door: a child process in the current directory with the file
-// at `standardIo` as its standard input and output and the `environment` settings added to its
-// own. A program still running when the object goes is killed.
+// at `standardIo` as its standard input and output (and standard error, when asked) and the
+// `environment` settings added to its own. A program still running when the object goes is
+// killed.
 class ChildProgram {
  public:
   ChildProgram(const std::string& standardIo, const std::vector<std::string>& command,
-               const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+               const std::vector<std::pair<std::string, std::string>>& environment = {},
+               bool standardErrorToo = false) {
     child_ = fork();
     if (child_ != 0) return;
-    PutOnStandardIo(standardIo);
+    PutOnStandardIo(standardIo, standardErrorToo);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> arguments;
     for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));

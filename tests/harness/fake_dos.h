@@ -27,6 +27,7 @@ class FakeDos final : public DosServices {
   bool sysopViewOpened = false;
   bool sysopViewLineIsStandardIo = false;
   std::optional<SysopViewOffer> sysopViewOffer;
+  std::string sysopViewProblem;
 
   DosVersionNumber DosVersion() const override { return version; }
   std::string EnvironmentValue(std::string_view name) const override;
@@ -44,6 +45,7 @@ class FakeDos final : public DosServices {
   void OfferSysopView(LocalConsole&, const SysopViewOffer& offer) override {
     sysopViewOffer = offer;
   }
+  std::string SysopViewProblem() const override { return sysopViewProblem; }
 
  private:
   const Clock* hangupClock_ = nullptr;

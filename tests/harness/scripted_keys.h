@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,7 +25,13 @@ class ScriptedKeys final : public ConsoleTerminal {
   int ResumeCount() const { return resumeCount_; }
   int ShowCount() const { return showCount_; }
 
-  void Show(const ScreenBuffer&) override { ++showCount_; }
+  // Called with every screen the console shows.
+  std::function<void(const ScreenBuffer&)> whenShown;
+
+  void Show(const ScreenBuffer& screen) override {
+    ++showCount_;
+    if (whenShown) whenShown(screen);
+  }
   std::string ReadKey() override;
   bool KeyWaiting() override;
   void Bell() override { ++bellCount_; }

@@ -12,13 +12,19 @@ int16_t ScriptedLine::Open(int16_t port, int16_t irq, bool driverMode) {
   openedIrq_ = irq;
   openedInDriverMode_ = driverMode;
   ++openCount_;
-  if (!driverMode) return 0;
-  return driverAnswers_ ? kDriverAnswered : 0;
+  openFailure_ = openingFailure_;
+  if (!driverMode) {
+    unreachable_ = openFailure_.has_value();
+    return 0;
+  }
+  return driverAnswers_ && !openFailure_ ? kDriverAnswered : 0;
 }
 
 void ScriptedLine::Close() {
   if (open_) ++closeCount_;
   open_ = false;
+  unreachable_ = false;
+  openFailure_.reset();
 }
 
 void ScriptedLine::FlushInput() {
@@ -55,7 +61,7 @@ void ScriptedLine::SendText(std::string_view text) {
 }
 
 bool ScriptedLine::CarrierLost() {
-  return open_ && carrierDropAt_ && clock_.Now() >= *carrierDropAt_;
+  return unreachable_ || (open_ && carrierDropAt_ && clock_.Now() >= *carrierDropAt_);
 }
 
 std::optional<std::chrono::milliseconds> ScriptedLine::NextArrival() const {

@@ -21,6 +21,9 @@ class ScriptedLine final : public SerialPort {
   void Arrive(std::chrono::milliseconds at, const std::string& bytes);
   void DropCarrierAt(std::chrono::milliseconds at) { carrierDropAt_ = at; }
   void SetDriverAnswers(bool answers) { driverAnswers_ = answers; }
+  // Every later Open finds no usable line for `failure`'s reason; in direct mode the line then
+  // reports carrier lost until Close, as the serial port of the program does.
+  void FailOpening(const Failure& failure) { openingFailure_ = failure; }
 
   const std::string& Sent() const { return sent_; }
   void ClearSent() { sent_.clear(); }
@@ -45,6 +48,7 @@ class ScriptedLine final : public SerialPort {
   int16_t InheritedKind() const { return inheritedKind_; }
   int InheritedDescriptor() const { return inheritedDescriptor_; }
   std::optional<std::chrono::milliseconds> NextArrival() const override;
+  std::optional<Failure> OpenFailure() const override { return openFailure_; }
 
  private:
   struct Arrival {
@@ -58,6 +62,9 @@ class ScriptedLine final : public SerialPort {
   std::string sent_;
   std::optional<std::chrono::milliseconds> carrierDropAt_;
   bool driverAnswers_ = true;
+  std::optional<Failure> openingFailure_;
+  std::optional<Failure> openFailure_;
+  bool unreachable_ = false;
   bool open_ = false;
   int16_t openedPort_ = 0;
   int16_t openedIrq_ = 0;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -46,6 +47,14 @@ class PseudoTerminal {
 
   int Master() const { return master_; }
   const std::string& SlavePath() const { return slavePath_; }
+
+  // Gives the terminal a window size, as a terminal window tells its programs.
+  void SetSize(unsigned short columns, unsigned short rows) const {
+    winsize size{};
+    size.ws_col = columns;
+    size.ws_row = rows;
+    if (ioctl(master_, TIOCSWINSZ, &size) != 0) throw std::runtime_error("no window size");
+  }
 
   void CloseMaster() {
     if (master_ >= 0) close(master_);

@@ -60,7 +60,7 @@ struct RecordingSession {
 
   TestPlatform parts;
   RecordingLine line;
-  Platform platform{line, parts.console, parts.clock, parts.dos};
+  Platform platform{line, parts.console, parts.clock, parts.dos, parts.log};
   TempDir directory;
   Door door{platform};
 };

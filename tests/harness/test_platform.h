@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "session/session.h"
 #include "tests/harness/fake_dos.h"
+#include "tests/harness/recording_log.h"
 #include "tests/harness/scripted_keys.h"
 #include "tests/harness/scripted_line.h"
 #include "tests/harness/simulated_clock.h"
@@ -21,7 +22,8 @@ struct TestPlatform {
   ScriptedKeys keys{clock};
   LocalConsole console{keys};
   FakeDos dos;
-  Platform platform{line, console, clock, dos};
+  RecordingLog log;
+  Platform platform{line, console, clock, dos, log};
 };
 
 // A whole call on the test platform, in its own temporary working directory.

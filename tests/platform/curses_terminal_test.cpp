@@ -33,10 +33,11 @@ using testing::RunInChild;
 constexpr int kNoCurses = 77;
 
 // Runs `check` in a child whose standard input and output are the slave of a fresh
-// pseudo-terminal of type `type`, as a sysop's terminal window would be.
+// pseudo-terminal of type `type` and 80x25 cells, as a sysop's terminal window would be.
 int OnPseudoTerminal(const char* type, const std::function<int(PseudoTerminal&)>& check) {
   return RunInChild([&] {
     PseudoTerminal pty;
+    pty.SetSize(80, 25);
     PutOnStandardIo(pty.SlavePath());
     setenv("TERM", type, 1);
     return check(pty);
@@ -106,6 +107,61 @@ TEST(SysopView, ShowsTheConsoleAsItIsWhenOpened) {
     return Drawn(pty).find("WRITTEN BEFORE") != std::string::npos ? 0 : 1;
   }));
 }
+
+// A terminal window smaller than the view shows what size it needs instead of a view cut short
+// without its status line; made large enough, it shows the view again.
+TEST(SysopView, ATerminalTooSmallShowsTheSizeItNeedsUntilItIsMadeLarger) {
+  ExpectPassed(OnCursesTerminal([](PseudoTerminal& pty, CursesTerminal& terminal) {
+    pty.SetSize(80, 24);
+    raise(SIGWINCH);
+    terminal.KeyWaiting();
+    Drawn(pty);
+    ScreenBuffer screen;
+    screen.MoveCursor(25, 1);
+    for (const char c : std::string_view("STATUS LINE")) screen.PutGlyph(static_cast<uint8_t>(c));
+    terminal.Show(screen);
+    const std::string small = Drawn(pty);
+    if (small.find("needs a terminal of 80x25; this one is 80x24") == std::string::npos) return 1;
+    if (small.find("STATUS LINE") != std::string::npos) return 2;
+    pty.SetSize(100, 30);
+    raise(SIGWINCH);
+    terminal.KeyWaiting();
+    return Drawn(pty).find("STATUS LINE") != std::string::npos ? 0 : 3;
+  }));
+}
+
+struct TerminalProblemCase {
+  const char* name;
+  const char* type;  // null: TERM unset
+  const char* problem;
+};
+
+class SysopViewProblemTest : public ::testing::TestWithParam<TerminalProblemCase> {};
+
+TEST_P(SysopViewProblemTest, NamesTermWhenTheTerminalCannotBeUsed) {
+  const TerminalProblemCase& c = GetParam();
+  EXPECT_EQ(OnPseudoTerminal("xterm",
+                             [&](PseudoTerminal&) {
+                               if (c.type == nullptr) {
+                                 unsetenv("TERM");
+                               } else {
+                                 setenv("TERM", c.type, 1);
+                               }
+                               std::string whyNot;
+                               if (CursesTerminal::Open(whyNot)) return 1;
+                               return whyNot.find(c.problem) != std::string::npos ? 0 : 2;
+                             }),
+            0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, SysopViewProblemTest,
+    ::testing::Values(TerminalProblemCase{"Unset", nullptr, "TERM is not set"},
+                      TerminalProblemCase{"Unknown", "no-such-terminal-type",
+                                          "TERM=no-such-terminal-type names a terminal type"},
+                      TerminalProblemCase{"Dumb", "dumb",
+                                          "TERM=dumb names a terminal that cannot"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct HeadlessViewCase {
   const char* name;

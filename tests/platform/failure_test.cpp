@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "tests/harness/failure_of.h"
 #include "tests/harness/temp_dir.h"
 
 namespace quorax {
@@ -65,6 +66,30 @@ TEST(FindPathIgnoringCase, FindsANameWrittenInAnotherCase) {
   EXPECT_EQ(FindPathIgnoringCase(""), "");
   directory.Write("Wicker.Err", "x");
   EXPECT_EQ(FindPathIgnoringCase("WICKER.ERR"), "Wicker.Err");
+}
+
+TEST(FailureDescription, NamesTheFileTheReasonAndTheFailureWhereTheyAreKnown) {
+  const struct {
+    Failure failure;
+    const char* description;
+  } cases[] = {
+      {{53, 0, "node3/DOOR.SYS", "No such file or directory"},
+       "node3/DOOR.SYS: No such file or directory (failure 53, File not found)"},
+      {{53, 30, "DOOR.SYS", ""}, "DOOR.SYS (failure 53, File not found, at line 30)"},
+      {{6, 0, "", ""}, "(failure 6, Overflow)"},
+      {{61, 0, "", "No space left on device"}, "No space left on device (failure 61, Disk Full)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FailureDescription(c.failure), c.description);
+}
+
+TEST(FailureOfAPath, CarriesThePathAsGivenAndTheSystemsReason) {
+  testing::TempDir directory;
+  const Failure failure = testing::FailureOf([] { OpenRegularFile("nowhere/Quorax.cfg"); });
+  EXPECT_EQ(failure.code, failure_code::kPathNotFound);
+  EXPECT_EQ(failure.path, "nowhere/Quorax.cfg");
+  EXPECT_EQ(failure.reason, "No such file or directory");
+  EXPECT_EQ(ReadFailureReason("nowhere/Quorax.cfg"), "No such file or directory");
+  EXPECT_EQ(ReadFailureReason("."), "a directory");
 }
 
 }  // namespace

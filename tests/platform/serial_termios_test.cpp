@@ -115,6 +115,55 @@ INSTANTIATE_TEST_SUITE_P(Devices, SerialUnreachableTest,
                                            UnreachableCase{"PortTooHigh", 16, "/dev/null"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+struct OpenFailureCase {
+  const char* name;
+  int16_t port;
+  const char* device;
+  Failure failure;
+};
+
+class SerialOpenFailureTest : public ::testing::TestWithParam<OpenFailureCase> {};
+
+TEST_P(SerialOpenFailureTest, NamesTheDeviceAndTheReasonUntilClosed) {
+  const ScopedEnvironment environment("COM5", GetParam().device);
+  PosixSerialPort port;
+  port.Open(GetParam().port, 0, false);
+  const std::optional<Failure> failure = port.OpenFailure();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code, GetParam().failure.code);
+  EXPECT_EQ(failure->path, GetParam().failure.path);
+  EXPECT_EQ(failure->reason, GetParam().failure.reason);
+  port.Close();
+  EXPECT_FALSE(port.OpenFailure().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, SerialOpenFailureTest,
+    ::testing::Values(OpenFailureCase{"Missing",
+                                      5,
+                                      "/nonexistent/ttyQ9",
+                                      {failure_code::kPathNotFound, 0, "/nonexistent/ttyQ9",
+                                       "No such file or directory"}},
+                      OpenFailureCase{"NotATerminal",
+                                      5,
+                                      "/dev/null",
+                                      {failure_code::kPathFileAccessError, 0, "/dev/null",
+                                       "Inappropriate ioctl for device"}},
+                      OpenFailureCase{"PortTooHigh",
+                                      16,
+                                      "/dev/null",
+                                      {failure_code::kDeviceUnavailable, 0, "COM16",
+                                       "no device: COM ports go from 1 to 15"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(SerialOpenFailure, NoneWhenTheDeviceOpens) {
+  PseudoTerminal pty;
+  const ScopedEnvironment environment("COM5", pty.SlavePath().c_str());
+  PosixSerialPort port;
+  port.Open(5, 0, false);
+  EXPECT_FALSE(port.OpenFailure().has_value());
+}
+
 // COM5 on the slave of a pseudo-terminal whose settings look like a BBS's modem line.
 class SerialTermiosTest : public ::testing::Test {
  protected:

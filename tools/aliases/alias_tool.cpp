@@ -16,44 +16,44 @@ constexpr std::string_view kUsage =
     "usage: quorax-aliases CONFIG check\n"
     "       quorax-aliases CONFIG find ALIAS\n"
     "       quorax-aliases CONFIG list [LOCAL-PART]\n"
-    "       quorax-aliases CONFIG export postfix DIR\n";
+    "       quorax-aliases CONFIG export postfix DIR [--postmap]\n";
+
+// The export's option that has postmap build the tables' databases.
+constexpr std::string_view kPostmapOption = "--postmap";
 
 // The words after CONFIG.
 using CommandWords = std::vector<std::string>;
 
-struct ToolStreams {
-  std::ostream& out;
-  std::ostream& errors;
-};
-
 // One command: its name, how many words may follow it, a word the first of them must be
-// (empty when any will do), and what it does with the words after its name.
+// (empty when any will do), the option a word past the fewest must be (empty when any will
+// do), and what it does with the words after its name.
 struct CommandRow {
   std::string_view name;
   std::size_t fewestWords;
   std::size_t mostWords;
   std::string_view firstWord;
-  int (*run)(const ToolConfiguration&, const CommandWords&, ToolStreams);
+  std::string_view option;
+  int (*run)(const ToolConfiguration&, const CommandWords&, ToolOutput);
 };
 
 const std::array<CommandRow, 4> kCommands{{
-    {"check", 0, 0, "",
-     [](const ToolConfiguration& configuration, const CommandWords&, ToolStreams streams) {
+    {"check", 0, 0, "", "",
+     [](const ToolConfiguration& configuration, const CommandWords&, ToolOutput streams) {
        return RunCheck(configuration, streams.out);
      }},
-    {"find", 1, 1, "",
-     [](const ToolConfiguration& configuration, const CommandWords& words, ToolStreams streams) {
+    {"find", 1, 1, "", "",
+     [](const ToolConfiguration& configuration, const CommandWords& words, ToolOutput streams) {
        return RunFind(configuration, words[0], streams.out);
      }},
-    {"list", 0, 1, "",
-     [](const ToolConfiguration& configuration, const CommandWords& words, ToolStreams streams) {
+    {"list", 0, 1, "", "",
+     [](const ToolConfiguration& configuration, const CommandWords& words, ToolOutput streams) {
        const std::optional<std::string_view> localPart =
            words.empty() ? std::nullopt : std::optional<std::string_view>(words[0]);
        return RunList(configuration, localPart, streams.out);
      }},
-    {"export", 2, 2, "postfix",
-     [](const ToolConfiguration& configuration, const CommandWords& words, ToolStreams streams) {
-       return RunPostfixExport(configuration, words[1], streams.errors);
+    {"export", 2, 3, "postfix", kPostmapOption,
+     [](const ToolConfiguration& configuration, const CommandWords& words, ToolOutput streams) {
+       return RunPostfixExport(configuration, words[1], words.size() == 3, streams);
      }},
 }};
 
@@ -67,6 +67,9 @@ std::optional<std::pair<const CommandRow*, CommandWords>> ParseCommand(
     if (arguments[1] != row.name) continue;
     if (words.size() < row.fewestWords || words.size() > row.mostWords) return std::nullopt;
     if (!row.firstWord.empty() && words[0] != row.firstWord) return std::nullopt;
+    if (!row.option.empty() && words.size() > row.fewestWords && words.back() != row.option) {
+      return std::nullopt;
+    }
     return std::pair{&row, words};
   }
   return std::nullopt;

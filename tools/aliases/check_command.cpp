@@ -1,6 +1,7 @@
 #include <string>
 
 #include "tools/aliases/alias_commands.h"
+#include "tools/aliases/install_check.h"
 
 namespace quorax {
 
@@ -23,9 +24,8 @@ std::string Counted(std::size_t count, std::string_view thing) {
   return std::to_string(count) + ' ' + std::string(thing) + (count == 1 ? "" : "s");
 }
 
-std::string Summary(const AuditTally& tally) {
-  const std::string problems =
-      tally.problems == 0 ? "no problems" : Counted(tally.problems, "problem");
+std::string Summary(const AuditTally& tally, std::size_t problemCount) {
+  const std::string problems = problemCount == 0 ? "no problems" : Counted(problemCount, "problem");
   return problems + " in " + Counted(tally.aliasDatabase.lines, "alias-database line") + ", " +
          Counted(tally.userList.lines, "user-list line") + " and " +
          Counted(tally.forbiddenList.lines, "forbidden-list line");
@@ -34,10 +34,12 @@ std::string Summary(const AuditTally& tally) {
 }  // namespace
 
 int RunCheck(const ToolConfiguration& configuration, std::ostream& out) {
+  const std::size_t installProblems = CheckInstallation(configuration, out);
   ProblemPrinter printer(out);
   const AuditTally tally = AuditAliasFiles(configuration, printer);
-  out << Summary(tally) << '\n';
-  return tally.problems == 0 ? kToolDone : kToolFoundNo;
+  const std::size_t problems = installProblems + tally.problems;
+  out << Summary(tally, problems) << '\n';
+  return problems == 0 ? kToolDone : kToolFoundNo;
 }
 
 }  // namespace quorax

@@ -1,11 +1,13 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/file_replacement.h"
 #include "tools/aliases/alias_commands.h"
 #include "tools/aliases/alias_records.h"
 #include "tools/aliases/file_failure.h"
+#include "tools/aliases/postfix_handoff.h"
 #include "tools/aliases/printable.h"
 
 namespace quorax {
@@ -28,6 +30,9 @@ class PostfixTable {
   void Write(std::string_view bytes) {
     NamingFile(path_, [&] { replacement_.Write(bytes); });
   }
+  const std::string& Path() const { return path_; }
+  std::size_t Entries() const { return entries_; }
+  void CountEntry() { ++entries_; }
   void Commit() {
     NamingFile(path_, [&] { replacement_.Commit(); });
   }
@@ -35,6 +40,7 @@ class PostfixTable {
  private:
   std::string path_;
   FileReplacement replacement_;
+  std::size_t entries_ = 0;
 };
 
 // The two lookup tables, one "key value" line per entry (Postfix's virtual(5) and
@@ -60,12 +66,18 @@ class PostfixTables : public AuditListener {
     senderCanonical_.Commit();
   }
 
+  std::vector<ExportedTable> Written() const {
+    return {{virtual_.Path(), virtual_.Entries()},
+            {senderCanonical_.Path(), senderCanonical_.Entries()}};
+  }
+
  private:
   void WriteEntry(PostfixTable& table, std::string_view key, std::string_view value) {
     for (const std::string_view part : {key, suffix_, std::string_view(" "), value, suffix_}) {
       table.Write(part);
     }
     table.Write("\n");
+    table.CountEntry();
   }
 
   std::string_view suffix_;
@@ -81,7 +93,8 @@ std::string LeftOut(const FileTally& tally, std::string_view file) {
 }  // namespace
 
 int RunPostfixExport(const ToolConfiguration& configuration, const std::string& directory,
-                     std::ostream& errors) {
+                     bool loadWithPostmap, ToolOutput output) {
+  std::ostream& errors = output.errors;
   const std::string& suffix = configuration.settings.AddressSuffix;
   if (!IsUsableAddressSuffix(suffix)) {
     errors << "quorax-aliases: " << configuration.path << ':' << kAddressSuffixLine
@@ -96,7 +109,9 @@ int RunPostfixExport(const ToolConfiguration& configuration, const std::string& 
     errors << "quorax-aliases: left out " << LeftOut(tally.aliasDatabase, "alias-database")
            << " and " << LeftOut(tally.userList, "user-list") << "; check names them\n";
   }
-  return kToolDone;
+  const std::vector<ExportedTable> written = tables.Written();
+  PrintExportSummary(written, tally, output.out);
+  return loadWithPostmap ? LoadWithPostmap(written, errors) : kToolDone;
 }
 
 }  // namespace quorax

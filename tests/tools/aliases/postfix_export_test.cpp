@@ -42,7 +42,11 @@ TEST(PostfixExport, WritesBothLookupTablesExactly) {
   AliasSystem system(kSoundAliases, kSoundUsers);
   const testing::ToolRun run = system.Run({"export", "postfix", "."});
   EXPECT_EQ(run.exitCode, kToolDone);
-  EXPECT_EQ(run.out + run.errors, "");
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.out,
+            "./virtual: 3 entries\n"
+            "./sender_canonical: 2 entries\n"
+            "left out: 0 of 3 alias-database lines, 0 of 2 user-list lines\n");
   EXPECT_EQ(system.directory.Read("virtual"), kVirtual);
   EXPECT_EQ(system.directory.Read("sender_canonical"), kSenderCanonical);
   EXPECT_EQ(std::filesystem::status("virtual").permissions(), std::filesystem::perms(0644));
@@ -57,6 +61,10 @@ TEST(PostfixExport, LeavesOutTheLinesCheckReportsAndCountsThem) {
   EXPECT_EQ(run.errors,
             "quorax-aliases: left out 5 of 8 alias-database lines and 2 of 4 user-list lines; "
             "check names them\n");
+  EXPECT_EQ(run.out,
+            "./virtual: 3 entries\n"
+            "./sender_canonical: 2 entries\n"
+            "left out: 5 of 8 alias-database lines, 2 of 4 user-list lines\n");
   EXPECT_EQ(system.directory.Read("virtual"), kVirtual);
   EXPECT_EQ(system.directory.Read("sender_canonical"), kSenderCanonical);
 }
@@ -260,15 +268,23 @@ TEST(PostfixExport, WaitsForAnAliasCreationInProgressAndExportsTheFinishedState)
             "john.smith@bbs.example.org JS@bbs.example.org\n");
 }
 
+bool PostmapInstalled() {
+  return std::system("command -v postmap >/dev/null 2>&1") == 0;
+}
+
+// Postfix's own configuration folder for the test: an empty main.cf is all postmap needs,
+// where Postfix was installed without a mail configuration.
+void GivePostfixAConfiguration(const AliasSystem& system) {
+  ::mkdir("postfix", 0755);
+  system.directory.Write("postfix/main.cf", "");
+  ::setenv("MAIL_CONFIG", (system.directory.Path() / "postfix").c_str(), 1);
+}
+
 // Postfix's own postmap, when installed, builds the tables and looks an alias up.
 TEST(PostfixExport, PostmapLoadsTheTablesAndAnAliasGivesTheCallersAddress) {
-  if (std::system("command -v postmap >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "postmap is not installed (Debian package postfix)";
-  }
+  if (!PostmapInstalled()) GTEST_SKIP() << "postmap is not installed (Debian package postfix)";
   AliasSystem system(kSoundAliases, kSoundUsers);
-  // postmap reads a main.cf, which a machine with Postfix installed but not set up lacks.
-  system.directory.Write("main.cf", "");
-  ::setenv("MAIL_CONFIG", system.directory.Path().c_str(), 1);
+  GivePostfixAConfiguration(system);
   ASSERT_EQ(system.Run({"export", "postfix", "."}).exitCode, kToolDone);
   ASSERT_EQ(std::system("postmap virtual && postmap sender_canonical"), 0);
   EXPECT_EQ(std::system("test \"$(postmap -q js@bbs.example.org virtual)\" = "
@@ -278,6 +294,41 @@ TEST(PostfixExport, PostmapLoadsTheTablesAndAnAliasGivesTheCallersAddress) {
                         "JS@bbs.example.org"),
             0);
   ::unsetenv("MAIL_CONFIG");
+}
+
+TEST(PostfixExport, ThePostmapOptionBuildsBothDatabasesAfterTheTables) {
+  if (!PostmapInstalled()) GTEST_SKIP() << "postmap is not installed (Debian package postfix)";
+  AliasSystem system(kSoundAliases, kSoundUsers);
+  GivePostfixAConfiguration(system);
+  ::mkdir("maps", 0755);
+  const testing::ToolRun run = system.Run({"export", "postfix", "maps", "--postmap"});
+  EXPECT_EQ(run.exitCode, kToolDone) << run.errors;
+  EXPECT_TRUE(system.directory.Exists("maps/virtual.db"));
+  EXPECT_TRUE(system.directory.Exists("maps/sender_canonical.db"));
+  EXPECT_EQ(std::system("test \"$(postmap -q sales@bbs.example.org maps/virtual)\" = "
+                        "john.smith@bbs.example.org"),
+            0);
+  ::unsetenv("MAIL_CONFIG");
+}
+
+TEST(PostfixExport, ThePostmapOptionWithoutPostmapSaysSoAndExitsWithTwo) {
+  AliasSystem system(kSoundAliases, kSoundUsers);
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  ::setenv("PATH", "/nonexistent", 1);
+  const testing::ToolRun run = system.Run({"export", "postfix", ".", "--postmap"});
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(run.exitCode, kToolFailed);
+  EXPECT_EQ(run.errors,
+            "quorax-aliases: --postmap: no postmap on PATH; install Postfix (Debian: apt-get "
+            "install postfix) or leave --postmap out; the tables are written\n");
+  EXPECT_EQ(system.directory.Read("virtual"), kVirtual);
+}
+
+TEST(PostfixExport, AnotherWordThanThePostmapOptionIsAUsageError) {
+  AliasSystem system(kSoundAliases, kSoundUsers);
+  EXPECT_EQ(system.Run({"export", "postfix", ".", "--postmop"}).exitCode, kToolFailed);
+  EXPECT_FALSE(system.directory.Exists("virtual"));
+  EXPECT_EQ(system.Run({"list", "john.smith"}).exitCode, kToolDone);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -325,14 +324,18 @@ TEST(ConsoleProcess, F5RunsTheShellOnTheConsolesTerminalNeverOnTheCallersLine) {
   EXPECT_EQ(door.ExitCode(), 0);
 }
 
-TEST(ConsoleProcess, AStartUpThatFailsAfterTheOfferLeavesNoSocket) {
+TEST(ConsoleProcess, AStartUpThatFailsAfterTheOfferShowsItOnTheConsoleAndLeavesNoSocket) {
   Node node;
   std::vector<std::pair<std::string, std::string>> environment = node.Environment();
   environment.emplace_back("COM2", node.Consoles() + "-no-such-device");
   ChildProgram door("/dev/null", {QUORAX_DOOR_CALL_PROGRAM, "quorax.cfg"}, environment);
+  ASSERT_TRUE(AppearsSoon(node.Socket()));
+  TestConsole console(node.Socket());
+  console.Attach();
+  EXPECT_TRUE(console.ViewShows("Cannot open the serial port COM2"));
+  // The BBS gives up on the door while it shows why.
+  kill(door.Id(), SIGTERM);
   EXPECT_EQ(door.ExitCode(), 0);
-  // The folder shows the view was offered; its socket went with the door.
-  EXPECT_TRUE(std::filesystem::is_directory(node.Consoles()));
   EXPECT_FALSE(node.SocketExists());
 }
 

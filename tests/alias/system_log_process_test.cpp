@@ -1,0 +1,145 @@
+// The quorax program's records in a real system log: run in a mount namespace of its own whose
+// /dev is a fresh tmpfs, where the test's socket stands at /dev/log, so the machine's own log
+// is never touched. Skipped where no mount namespace can be made.
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/syslog_log.h"
+#include "tests/harness/temp_dir.h"
+
+namespace quorax::testing {
+namespace {
+
+// The child's exit code when it cannot make the namespace or the socket.
+constexpr int kNoNamespace = 77;
+
+// A datagram socket at /dev/log of a private /dev.
+int LogSocketInPrivateDev() {
+  if (::unshare(CLONE_NEWNS) != 0) return -1;
+  if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return -1;
+  if (::mount("tmpfs", "/dev", "tmpfs", 0, "mode=0755") != 0) return -1;
+  const int log = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "/dev/log");
+  if (log < 0 || ::bind(log, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
+  return log;
+}
+
+// Runs quorax with `arguments` in the namespace, its standard streams on `streams`, and sends
+// every record the log received, one a line, through `out`.
+[[noreturn]] void RunQuoraxAndSendRecords(const char* const* arguments, int streams, int out) {
+  const int log = LogSocketInPrivateDev();
+  if (log < 0) ::_exit(kNoNamespace);
+  const pid_t quorax = ::fork();
+  if (quorax == 0) {
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(streams, stream);
+    ::execv(arguments[0], const_cast<char* const*>(arguments));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(quorax, &status, 0);
+  char record[2048];
+  for (ssize_t got; (got = ::recv(log, record, sizeof record, MSG_DONTWAIT)) > 0;) {
+    std::string line(record, static_cast<std::size_t>(got));
+    line += '\n';
+    if (::write(out, line.data(), line.size()) < 0) break;
+  }
+  ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+}
+
+TEST(SystemLog, AStartUpFailureIsOneErrorRecordOfQuoraxNamingTheFile) {
+  TempDir directory;
+  const int streams = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  int records[2];
+  ASSERT_EQ(::pipe(records), 0);
+  const char* const arguments[] = {QUORAX_PROGRAM, "nowhere/quorax.cfg", nullptr};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(records[0]);
+    RunQuoraxAndSendRecords(arguments, streams, records[1]);
+  }
+  ::close(records[1]);
+  std::string received;
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(records[0], chunk, sizeof chunk)) > 0;)
+    received.append(chunk, got);
+  ::close(records[0]);
+  ::close(streams);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kNoNamespace) {
+    GTEST_SKIP() << "no mount namespace of its own for the test's /dev/log";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  // <11>: facility user (1 * 8), priority err (3).
+  ASSERT_TRUE(received.starts_with("<11>")) << received;
+  EXPECT_NE(received.find(" quorax["), std::string::npos) << received;
+  EXPECT_TRUE(received.ends_with(
+      "]: nowhere/quorax.cfg: No such file or directory (failure 76, Path not found)\n"))
+      << received;
+  EXPECT_EQ(received.find('\n'), received.size() - 1) << "one record";
+  EXPECT_TRUE(directory.Exists("WICKER.ERR"));
+}
+
+// The datagrams the log socket has received, one a line.
+std::string ReceivedRecords(int log) {
+  std::string records;
+  char record[2048];
+  for (ssize_t got; (got = ::recv(log, record, sizeof record, MSG_DONTWAIT)) > 0;) {
+    records.append(record, static_cast<std::size_t>(got));
+    records += '\n';
+  }
+  return records;
+}
+
+TEST(SystemLog, MailRecordsAreInformationOfTheMailFacilityInPrintableAscii) {
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int log = LogSocketInPrivateDev();
+    if (log < 0) ::_exit(kNoNamespace);
+    {
+      Syslog syslog;
+      syslog.Record(LogFacility::kMail,
+                    "node 2: new outgoing alias JS routes to local part j\x1b[2J");
+      syslog.Record(LogFacility::kDoor, "node 2: trouble");
+    }
+    const std::string records = ReceivedRecords(log);
+    ::_exit(::write(out[1], records.data(), records.size()) < 0 ? 1 : 0);
+  }
+  ::close(out[1]);
+  std::string received;
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(out[0], chunk, sizeof chunk)) > 0;) received.append(chunk, got);
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kNoNamespace) {
+    GTEST_SKIP() << "no mount namespace of its own for the test's /dev/log";
+  }
+  const std::size_t split = received.find('\n');
+  ASSERT_NE(split, std::string::npos) << received;
+  const std::string mail = received.substr(0, split);
+  const std::string door = received.substr(split + 1);
+  // <22>: facility mail (2 * 8), priority info (6); <11>: user (1 * 8), err (3).
+  EXPECT_TRUE(mail.starts_with("<22>")) << mail;
+  EXPECT_TRUE(mail.ends_with("]: node 2: new outgoing alias JS routes to local part j\\x1B[2J"))
+      << mail;
+  EXPECT_TRUE(door.starts_with("<11>")) << door;
+}
+
+}  // namespace
+}  // namespace quorax::testing
