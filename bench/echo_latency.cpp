@@ -4,7 +4,6 @@
 // to the door's view, which draws every echo too.
 
 #include <poll.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -114,7 +113,6 @@ int main() {
     return 1;
   }
   const std::string consoles = (node / "consoles").string();
-  setenv("QUORAX_CONSOLE_DIR", consoles.c_str(), 1);
   bench::DoorOnPseudoTerminal door(EchoForEver);
   std::vector<double> latencies;
   std::vector<double> attachedLatencies;
