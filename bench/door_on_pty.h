@@ -26,7 +26,8 @@
 namespace bench {
 
 // A fresh node directory holding DOOR.SYS and the configuration file naming it, made the
-// working directory; empty when none could be made.
+// working directory and the folder of the door's console socket; empty when none could be
+// made.
 inline std::filesystem::path EnterNodeDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "quorax-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return {};
@@ -36,6 +37,8 @@ inline std::filesystem::path EnterNodeDirectory() {
       << "COM1:\r\n38400\r\n8\r\n1\r\n38400\r\nY\r\nN\r\nN\r\nN\r\nBENCH CALLER\r\nTOWN\r\n"
          "\r\n\r\n\r\n100\r\n1\r\n01/01/26\r\n3600\r\n60\r\nGR\r\n24\r\n";
   std::ofstream("quorax.cfg", std::ios::binary) << "DOOR.SYS\r\nBench BBS\r\nSys\r\nOp\r\n";
+  // The door offers its view on a socket in the node directory, not in the user's own folder.
+  setenv("QUORAX_CONSOLE_DIR", (node / "consoles").c_str(), 1);
   return node;
 }
 

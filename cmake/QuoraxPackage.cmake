@@ -9,7 +9,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "BBS door that gives callers their own int
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "A BBS starts quorax for one caller after writing a drop file; the caller creates an e-mail\n"
     " alias that the system's mail gateway routes. quorax-aliases checks the installation and\n"
-    " exports the aliases as Postfix lookup tables.")
+    " exports the aliases as Postfix lookup tables; quorax-console attaches the sysop's terminal\n"
+    " to a running door's view.")
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS postfix)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

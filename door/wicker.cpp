@@ -44,6 +44,16 @@ void OpenSysopView(Door& door, const CommandLineOptions& options) {
   }
 }
 
+// Without a terminal of its own the view waits for a sysop's console to attach; the listing
+// of nodes shows the caller and the minutes left as of the last status line.
+void OfferSysopView(Door& door) {
+  door.platform.dos.OfferSysopView(door.platform.console,
+                                   {.node = door.caller.NodeNumber, .summary = [&door] {
+                                      return CallSummary{.minutesLeft = door.state.MinutesLeft,
+                                                         .callerName = door.caller.FullName};
+                                    }});
+}
+
 void RequireDosVersion(Door& door) {
   if (door.platform.dos.DosVersion().major >= kOldestDosMajor) return;
   LocalConsole& console = door.platform.console;
@@ -163,6 +173,7 @@ void OpenDoorSteps(Door& door) {
     ReadCallFromConfiguration(door);
   }
   CompleteStartUp(door);
+  OfferSysopView(door);
   if (door.caller.LocalMode == 1) return;
   TakeInheritedLine(door);
   OpenCallerLine(door);

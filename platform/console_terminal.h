@@ -22,6 +22,8 @@ class ConsoleTerminal : public WakeSource {
   // Gives the terminal to another program (a shell) and takes it back, redrawing the view.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // True for a console without a terminal, which shows nothing and gives no keys.
+  virtual bool Headless() const { return false; }
 };
 
 // A console without a terminal: the buffer is kept, nothing is shown and no keys come.
@@ -33,6 +35,7 @@ class HeadlessTerminal final : public ConsoleTerminal {
   void Bell() override {}
   void Suspend() override {}
   void Resume() override {}
+  bool Headless() const override { return true; }
 };
 
 }  // namespace quorax

@@ -4,12 +4,15 @@
 #include "platform/curses_terminal.h"
 
 #include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -102,11 +105,16 @@ constexpr std::array<short, 8> kCursesColourOfPc{COLOR_BLACK,  COLOR_BLUE, COLOR
 
 struct CursesTerminal::Session {
   SCREEN* screen = nullptr;
+  // The streams curses reads and writes: the process's own, or those of a device.
+  FILE* output = stdout;
+  FILE* input = stdin;
+  bool ownsStreams = false;
   termios savedModes{};
   // SIGTSTP as the door found it. While the view is open the signal is ignored: curses then
   // leaves it alone, where it would otherwise set its handler aside and back around every
   // refresh, and the door, whose keyboard is raw, is never stopped with the node held.
   struct sigaction foundStopAction {};
+  bool stopSignalIgnored = false;
   std::array<struct sigaction, kCrashSignals.size()> previousActions{};
   // Foreground colours with a pair of their own: 16 where the terminal has bright colours,
   // 8 where brightness comes from A_BOLD, 0 without colour.
@@ -123,11 +131,16 @@ struct CursesTerminal::Session {
 };
 
 CursesTerminal::Session::~Session() {
-  if (screen == nullptr) return;
-  endwin();
-  if (crashRescueArmed != 0) DisarmCrashRescue();
-  delscreen(screen);
-  RestoreStopSignal();
+  if (screen != nullptr) {
+    endwin();
+    if (crashRescueArmed != 0) DisarmCrashRescue();
+    delscreen(screen);
+  }
+  if (ownsStreams) {
+    std::fclose(output);
+    std::fclose(input);
+  }
+  if (stopSignalIgnored) RestoreStopSignal();
 }
 
 void CursesTerminal::Session::IgnoreStopSignal() {
@@ -135,10 +148,12 @@ void CursesTerminal::Session::IgnoreStopSignal() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGTSTP, &ignore, &foundStopAction);
+  stopSignalIgnored = true;
 }
 
 void CursesTerminal::Session::RestoreStopSignal() {
   ::sigaction(SIGTSTP, &foundStopAction, nullptr);
+  stopSignalIgnored = false;
 }
 
 void CursesTerminal::Session::ArmCrashRescue() {
@@ -219,10 +234,44 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open(std::string& whyNot) {
   }
   // Wide output is encoded in the locale's character set (UTF-8 on a modern terminal).
   std::setlocale(LC_CTYPE, "");
+  std::unique_ptr<CursesTerminal> terminal = TakeOver(std::move(session), type, whyNot);
+  if (terminal) terminal->session_->ArmCrashRescue();
+  return terminal;
+}
+
+std::unique_ptr<CursesTerminal> CursesTerminal::OpenOnDevice(int descriptor,
+                                                             const std::string& type) {
+  auto session = std::make_unique<Session>();
+  if (::tcgetattr(descriptor, &session->savedModes) != 0) return nullptr;
+  const int outputCopy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  const int inputCopy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  FILE* output = outputCopy >= 0 ? ::fdopen(outputCopy, "w") : nullptr;
+  FILE* input = inputCopy >= 0 ? ::fdopen(inputCopy, "r") : nullptr;
+  if (output == nullptr || input == nullptr) {
+    if (output != nullptr) std::fclose(output);
+    if (input != nullptr) std::fclose(input);
+    if (output == nullptr && outputCopy >= 0) ::close(outputCopy);
+    if (input == nullptr && inputCopy >= 0) ::close(inputCopy);
+    return nullptr;
+  }
+  session->output = output;
+  session->input = input;
+  session->ownsStreams = true;
+  // The device's own size counts, not LINES and COLUMNS left in the door's environment.
+  use_tioctl(TRUE);
+  // The console that attaches shows UTF-8, whatever locale the BBS started the door in.
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  std::string whyNot;
+  return TakeOver(std::move(session), type, whyNot);
+}
+
+std::unique_ptr<CursesTerminal> CursesTerminal::TakeOver(std::unique_ptr<Session> session,
+                                                         const std::string& type,
+                                                         std::string& whyNot) {
   session->IgnoreStopSignal();
-  session->screen = newterm(nullptr, stdout, stdin);
+  session->screen = newterm(type.c_str(), session->output, session->input);
   if (session->screen == nullptr) {
-    session->RestoreStopSignal();
     whyNot = "TERM=" + type + " names a terminal type this system has no description of";
     return nullptr;
   }
@@ -244,7 +293,6 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open(std::string& whyNot) {
   // Alt arrives as ESC and the letter in one burst; a short wait tells a lone Esc from that.
   set_escdelay(25);
   session->SetUpColours();
-  session->ArmCrashRescue();
   return std::unique_ptr<CursesTerminal>(new CursesTerminal(std::move(session)));
 }
 
@@ -343,6 +391,12 @@ void CursesTerminal::Resume() {
   } else {
     refresh();
   }
+}
+
+void CursesTerminal::Resize(int rows, int columns) {
+  resize_term(rows, columns);
+  clearok(curscr, TRUE);
+  if (shown_) Draw(*shown_, true);
 }
 
 // A terminal that has hung up (its window closed) is always ready and never gives a key;

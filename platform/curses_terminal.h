@@ -22,6 +22,10 @@ class CursesTerminal final : public ConsoleTerminal {
   static std::unique_ptr<CursesTerminal> Open();
   // The same, with `whyNot` telling why there is no view (TERM unset or unknown, ...).
   static std::unique_ptr<CursesTerminal> Open(std::string& whyNot);
+  // Takes over the terminal device `descriptor` (a pseudo-terminal the door holds) as a
+  // terminal of type `type`, drawing in UTF-8; nothing when curses cannot drive it. The
+  // descriptor stays the caller's; no crash handler is installed for it.
+  static std::unique_ptr<CursesTerminal> OpenOnDevice(int descriptor, const std::string& type);
   ~CursesTerminal() override;
   CursesTerminal(const CursesTerminal&) = delete;
   CursesTerminal& operator=(const CursesTerminal&) = delete;
@@ -32,6 +36,8 @@ class CursesTerminal final : public ConsoleTerminal {
   void Bell() override;
   void Suspend() override;
   void Resume() override;
+  // Takes the terminal's new size and draws the view anew.
+  void Resize(int rows, int columns);
   int PollDescriptor() const override;
   // Keys already taken from the terminal are waiting now.
   bool InputHeld() const override { return !keys_.empty(); }
@@ -39,6 +45,8 @@ class CursesTerminal final : public ConsoleTerminal {
  private:
   struct Session;
   explicit CursesTerminal(std::unique_ptr<Session> session);
+  static std::unique_ptr<CursesTerminal> TakeOver(std::unique_ptr<Session> session,
+                                                  const std::string& type, std::string& whyNot);
 
   void Draw(const ScreenBuffer& screen, bool everything);
   // In place of a view cut short without its status line: a notice that names the size needed.

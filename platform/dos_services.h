@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sysop_view_offer.h"
+
 namespace quorax {
 
 class LocalConsole;
@@ -42,6 +44,9 @@ class DosServices {
   // standard output below it, where it stays after the program: the last lines of a local
   // run, whose standard output is the sysop's own screen.
   virtual void CloseSysopView(LocalConsole& console, std::string_view text) = 0;
+  // Once the call's node is known: when the view has no terminal of its own, keeps it where a
+  // sysop's console can attach to it; nothing otherwise.
+  virtual void OfferSysopView(LocalConsole& console, const SysopViewOffer& offer) = 0;
   // Why the sysop's view stayed headless although the line is not standard input and output
   // (no terminal, TERM unset or unknown); empty when the view is open or was not asked for.
   virtual std::string SysopViewProblem() const { return {}; }

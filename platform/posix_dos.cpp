@@ -3,16 +3,17 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 
+#include "platform/console_socket.h"
 #include "platform/curses_terminal.h"
 #include "platform/files.h"
 #include "platform/hangup_signals.h"
 #include "platform/local_console.h"
+#include "platform/shell_process.h"
+#include "terminal/text.h"
 
 namespace quorax {
 
@@ -26,11 +27,6 @@ std::string JoinArguments(int argc, const char* const* argv) {
   }
   line.erase(0, line.find_first_not_of(' '));
   return line;
-}
-
-std::string ShellPath() {
-  const char* shell = std::getenv("SHELL");
-  return (shell != nullptr && *shell != '\0') ? shell : "/bin/sh";
 }
 
 // While the shell runs, Ctrl-C and Ctrl-\ typed into it reach the whole foreground process
@@ -62,39 +58,12 @@ class InterruptsIgnored {
   struct sigaction quit_ {};
 };
 
-// The door ignores SIGPIPE for its line and SIGXFSZ for its files; an ignored signal stays
-// ignored across exec, and the shell's pipelines rely on SIGPIPE ending the writer.
-void RestoreIgnoredSignals() {
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
-  ::sigaction(SIGPIPE, &standard, nullptr);
-  ::sigaction(SIGXFSZ, &standard, nullptr);
-}
-
-[[noreturn]] void ExecShell(const std::string& shell, const std::string& command,
-                            const InterruptsIgnored& interrupts) {
-  interrupts.RestoreInChild();
-  RestoreIgnoredSignals();
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (command.empty()) {
-    ::execl(shell.c_str(), shell.c_str(), static_cast<char*>(nullptr));
-  } else {
-    ::execl(shell.c_str(), shell.c_str(), "-c", command.c_str(), static_cast<char*>(nullptr));
-  }
-  ::_exit(127);
-}
-
-int WaitForExit(pid_t child) {
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
+// The sysop's setting that lets the door's group attach a console too.
+bool GroupMayAttach() {
+  const char* setting = std::getenv("QUORAX_CONSOLE_GROUP");
+  if (setting == nullptr) return false;
+  const std::string value = LowerCase(setting);
+  return value == "1" || value == "yes" || value == "on";
 }
 
 }  // namespace
@@ -120,10 +89,14 @@ bool PosixDos::FileExists(const std::string& path) const {
 
 int PosixDos::RunShell(const std::string& command) {
   const std::string shell = ShellPath();
+  if (attachableView_ != nullptr) return attachableView_->RunShell(shell, command);
   const InterruptsIgnored interrupts;
   const pid_t child = ::fork();
   if (child < 0) return -1;
-  if (child == 0) ExecShell(shell, command, interrupts);
+  if (child == 0) {
+    interrupts.RestoreInChild();
+    ExecShell(shell, command);
+  }
   return WaitForExit(child);
 }
 
@@ -151,6 +124,22 @@ void PosixDos::CloseSysopView(LocalConsole& console, std::string_view text) {
     if (written <= 0) return;
     text.remove_prefix(static_cast<std::size_t>(written));
   }
+}
+
+void PosixDos::OfferSysopView(LocalConsole& console, const SysopViewOffer& offer) {
+  if (attachableView_ != nullptr || (sysopTerminal_ && !sysopTerminal_->Headless())) return;
+  const bool groupAccess = GroupMayAttach();
+  const std::string folder = ConsoleFolder();
+  if (!PrepareConsoleFolder(folder, groupAccess)) return;
+  std::unique_ptr<AttachableView> view =
+      AttachableView::Open({.socketPath = ConsoleSocketPath(folder, offer.node),
+                            .node = offer.node,
+                            .groupAccess = groupAccess,
+                            .summary = offer.summary});
+  if (!view) return;
+  console.AttachTerminal(*view);
+  attachableView_ = view.get();
+  sysopTerminal_ = std::move(view);
 }
 
 }  // namespace quorax

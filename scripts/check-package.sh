@@ -18,8 +18,9 @@ deb=$(ls "$scratch"/quorax_*.deb)
 fail() { echo "package: $*"; exit 1; }
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for file in ./usr/bin/quorax ./usr/bin/quorax-aliases \
+for file in ./usr/bin/quorax ./usr/bin/quorax-aliases ./usr/bin/quorax-console \
             ./usr/share/man/man1/quorax.1 ./usr/share/man/man1/quorax-aliases.1 \
+            ./usr/share/man/man1/quorax-console.1 \
             ./usr/share/doc/quorax/examples/quorax.cfg ./usr/share/doc/quorax/examples/forbidden.lst \
             ./usr/share/doc/quorax/examples/systemd/quorax-postfix-export.path \
             ./usr/share/doc/quorax/examples/systemd/quorax-postfix-export.service; do
@@ -43,7 +44,8 @@ left() { find "$root" -mindepth 1 -not -path "$root/var" -not -path "$root/var/l
   -not -path "$root/var/lib/dpkg*"; }
 
 run_dpkg -i "$deb"
-[[ -x $root/usr/bin/quorax && -x $root/usr/bin/quorax-aliases ]] || fail "dpkg -i installed no programs"
+[[ -x $root/usr/bin/quorax && -x $root/usr/bin/quorax-aliases && -x $root/usr/bin/quorax-console ]] ||
+  fail "dpkg -i installed no programs"
 "$root/usr/bin/quorax" --version | grep -qx "quorax $(dpkg-deb -f "$deb" Version)" ||
   fail "quorax --version does not give the package's version"
 run_dpkg -r quorax

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -45,6 +46,8 @@ int LogSocketInPrivateDev() {
   const pid_t quorax = ::fork();
   if (quorax == 0) {
     for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(streams, stream);
+    // The door's console socket stays in the test's folder.
+    ::setenv("QUORAX_CONSOLE_DIR", "consoles", 1);
     ::execv(arguments[0], const_cast<char* const*>(arguments));
     ::_exit(127);
   }

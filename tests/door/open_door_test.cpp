@@ -2,6 +2,7 @@
 
 #include "door/wicker.h"
 #include "platform/platform.h"
+#include "screen/status_line.h"
 #include "tests/door/bbs_call.h"
 
 namespace quorax {
@@ -58,6 +59,20 @@ TEST(OpenDoor, DriverModeOpensTheHandedOverLineAndKeepsTheViewOffIt) {
   EXPECT_EQ(call.door.state.FossilStatus, kDriverAnswered);
   EXPECT_TRUE(call.line.OpenedInDriverMode());
   EXPECT_TRUE(call.dos.sysopViewLineIsStandardIo);
+}
+
+TEST(OpenDoor, TheViewIsOfferedForTheNodeWithTheCallAsTheListingShowsIt) {
+  BbsCall call;
+  call.dos.commandLine = "quorax.cfg /fd";
+  OpenDoor(call.door);
+  ASSERT_TRUE(call.dos.sysopViewOffer);
+  EXPECT_EQ(call.dos.sysopViewOffer->node, 1);
+  EXPECT_EQ(call.dos.sysopViewOffer->summary(),
+            (CallSummary{.minutesLeft = 45, .callerName = "JOHN SMITH"}));
+  // The listing follows the sysop's changes as the status line shows them.
+  call.door.state.TimeAdjust = -15;
+  DrawStatusLine(call.door);
+  EXPECT_EQ(call.dos.sysopViewOffer->summary().minutesLeft, 60);
 }
 
 TEST(OpenDoor, TheDirectLineGetsTheInterruptNumber) {

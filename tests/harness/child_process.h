@@ -40,8 +40,9 @@ inline void PutOnStandardIo(const std::string& path, bool standardErrorToo = fal
 
 // A program run as a BBS runs a door: a child process in the current directory with the file
 // at `standardIo` as its standard input and output (and standard error, when asked) and the
-// `environment` settings added to its own. A program still running when the object goes is
-// killed.
+// `environment` settings added to its own. A door offers its console in the folder consoles of
+// the current directory, not in the user's own, unless the settings name another. A program
+// still running when the object goes is killed.
 class ChildProgram {
  public:
   ChildProgram(const std::string& standardIo, const std::vector<std::string>& command,
@@ -50,6 +51,7 @@ class ChildProgram {
     child_ = fork();
     if (child_ != 0) return;
     PutOnStandardIo(standardIo, standardErrorToo);
+    setenv("QUORAX_CONSOLE_DIR", "consoles", 1);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> arguments;
     for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));

@@ -26,6 +26,7 @@ class FakeDos final : public DosServices {
   bool hangupSignalled = false;
   bool sysopViewOpened = false;
   bool sysopViewLineIsStandardIo = false;
+  std::optional<SysopViewOffer> sysopViewOffer;
   std::string sysopViewProblem;
 
   DosVersionNumber DosVersion() const override { return version; }
@@ -45,6 +46,9 @@ class FakeDos final : public DosServices {
   void CloseSysopView(LocalConsole& console, std::string_view text) override;
   std::optional<std::vector<std::string>> rowsWhenViewClosed;
   std::string writtenAfterView;
+  void OfferSysopView(LocalConsole&, const SysopViewOffer& offer) override {
+    sysopViewOffer = offer;
+  }
   std::string SysopViewProblem() const override { return sysopViewProblem; }
 
  private:
