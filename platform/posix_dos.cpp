@@ -117,6 +117,7 @@ void PosixDos::OpenSysopView(LocalConsole& console, bool lineIsStandardIo) {
 // view, and the text is written there.
 void PosixDos::CloseSysopView(LocalConsole& console, std::string_view text) {
   console.DetachTerminal();
+  attachableView_ = nullptr;
   sysopTerminal_.reset();
   while (!text.empty()) {
     const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
