@@ -5,8 +5,12 @@
 #include <string_view>
 
 #include "alias/alias_files.h"
-#include "tools/aliases/alias_commands.h"
+#include "tools/aliases/check_command.h"
 #include "tools/aliases/file_failure.h"
+#include "tools/aliases/find_command.h"
+#include "tools/aliases/list_command.h"
+#include "tools/aliases/postfix_export.h"
+#include "tools/aliases/tool_exit_codes.h"
 
 namespace quorax {
 

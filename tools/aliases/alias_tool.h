@@ -14,7 +14,7 @@ namespace quorax {
 //   list [LOCAL-PART]     every caller (or one) with the outgoing and incoming aliases
 //   export postfix DIR    DIR/virtual and DIR/sender_canonical for Postfix
 // Every command reads the files under the alias database's lock, shared, so that it never
-// sees half of an alias creation. Returns the exit code (see alias_commands.h).
+// sees half of an alias creation. Returns the exit code (see tool_exit_codes.h).
 int RunAliasTool(const std::vector<std::string>& arguments, std::ostream& out,
                  std::ostream& errors);
 

@@ -1,7 +1,8 @@
 #include <string>
 
-#include "tools/aliases/alias_commands.h"
+#include "tools/aliases/check_command.h"
 #include "tools/aliases/install_check.h"
+#include "tools/aliases/tool_exit_codes.h"
 
 namespace quorax {
 

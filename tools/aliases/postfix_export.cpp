@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "platform/file_replacement.h"
-#include "tools/aliases/alias_commands.h"
 #include "tools/aliases/alias_records.h"
 #include "tools/aliases/file_failure.h"
+#include "tools/aliases/postfix_export.h"
 #include "tools/aliases/postfix_handoff.h"
 #include "tools/aliases/printable.h"
+#include "tools/aliases/tool_exit_codes.h"
 
 namespace quorax {
 

@@ -4,8 +4,8 @@
 
 #include "platform/failure.h"
 #include "platform/program_run.h"
-#include "tools/aliases/alias_commands.h"
 #include "tools/aliases/printable.h"
+#include "tools/aliases/tool_exit_codes.h"
 
 namespace quorax {
 

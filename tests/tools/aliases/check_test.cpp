@@ -6,7 +6,7 @@
 #include "alias/alias_creation.h"
 #include "alias/service_settings.h"
 #include "tests/tools/aliases/alias_system.h"
-#include "tools/aliases/alias_commands.h"
+#include "tools/aliases/tool_exit_codes.h"
 
 namespace quorax {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tests/tools/aliases/alias_system.h"
-#include "tools/aliases/alias_commands.h"
+#include "tools/aliases/tool_exit_codes.h"
 
 namespace quorax {
 namespace {

@@ -15,7 +15,7 @@
 #include "tests/harness/child_process.h"
 #include "tests/harness/failure_of.h"
 #include "tests/tools/aliases/alias_system.h"
-#include "tools/aliases/alias_commands.h"
+#include "tools/aliases/tool_exit_codes.h"
 
 namespace quorax {
 namespace {

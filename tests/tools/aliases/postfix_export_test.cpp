@@ -18,7 +18,7 @@
 #include "alias/alias_files.h"
 #include "tests/harness/child_process.h"
 #include "tests/tools/aliases/alias_system.h"
-#include "tools/aliases/alias_commands.h"
+#include "tools/aliases/tool_exit_codes.h"
 
 namespace quorax {
 namespace {
