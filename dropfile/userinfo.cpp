@@ -10,6 +10,7 @@ namespace quorax {
 
 namespace {
 
+constexpr int16_t kUserInfoLocation = 75;
 constexpr std::size_t kUserInfoLines = 19;
 constexpr std::size_t kUserInfoNameLength = 12;  // "USERINFO.DAT"
 
