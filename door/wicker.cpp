@@ -6,6 +6,7 @@
 #include "door/door_exit.h"
 #include "door/error_screens.h"
 #include "dropfile/conversions.h"
+#include "dropfile/drop_file_formats.h"
 #include "dropfile/getsys.h"
 #include "dropfile/reader_steps.h"
 #include "platform/platform.h"
@@ -121,10 +122,8 @@ void SetUpLocalCall(Door& door) {
   console.LocalPrint("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,", true);
   console.LocalPrint("DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS", true);
   ReportTrouble(door, door.state.CommandTail + ": line 1 names the drop file " +
-                          door.caller.DropFilePath +
-                          ", whose name is none the door reads (PCBOARD.SYS, USERS.SYS, DOOR.SYS, "
-                          "CALLINFO.BBS, DORINFOx.DEF, SFDOORS.DAT, USERINFO.DAT, GTUSER.BBS, "
-                          "TRIBBS.SYS, DOOR32.SYS)");
+                          door.caller.DropFilePath + ", whose name is none the door reads (" +
+                          std::string(kDropFileNames) + ")");
   EndStartUp(door);
 }
 

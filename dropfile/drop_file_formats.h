@@ -28,6 +28,11 @@ struct DropFileFormat {
 // USERS.SYS, CALLINFO.BBS before DORINFO...).
 std::span<const DropFileFormat> DropFileFormats();
 
+// The formats' names as a sysop reads them, for the messages about a drop file of none.
+inline constexpr std::string_view kDropFileNames =
+    "PCBOARD.SYS, USERS.SYS, DOOR.SYS, CALLINFO.BBS, DORINFOx.DEF, SFDOORS.DAT, USERINFO.DAT, "
+    "GTUSER.BBS, TRIBBS.SYS, DOOR32.SYS";
+
 // The format of a kind; nullptr for kUnknown.
 const DropFileFormat* DropFileFormatOf(DropFileKind kind);
 

@@ -5,6 +5,7 @@
 
 #include "alias/creation_journal.h"
 #include "door/configuration.h"
+#include "dropfile/drop_file_formats.h"
 #include "dropfile/getsys.h"
 #include "dropfile/text_file.h"
 #include "platform/file_access.h"
@@ -45,9 +46,8 @@ void CheckDropFilePath(const ToolConfiguration& configuration, InstallReport& re
   const PosixDos dos(0, nullptr);
   if (DropFileKindOf(ExpandEnvironmentTokens(dropFile, dos)) == DropFileKind::kUnknown) {
     report.Problem(where, "drop file \"" + PrintableInQuotes(dropFile) + "\"" +
-                              " is of no kind the door reads (PCBOARD.SYS, USERS.SYS, DOOR.SYS, "
-                              "CALLINFO.BBS, DORINFOx.DEF, SFDOORS.DAT, USERINFO.DAT, GTUSER.BBS, "
-                              "TRIBBS.SYS, DOOR32.SYS)");
+                              " is of no kind the door reads (" + std::string(kDropFileNames) +
+                              ")");
   }
   for (const EnvironmentToken& token : EnvironmentTokensIn(dropFile)) {
     const std::string value = dos.EnvironmentValue(token.variable);
