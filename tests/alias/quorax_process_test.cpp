@@ -20,6 +20,10 @@ namespace {
 
 enum class LineKind { kStandardIo, kSerialDevice };
 
+void PrintTo(LineKind kind, std::ostream* out) {
+  *out << (kind == LineKind::kStandardIo ? "standard input and output" : "serial device");
+}
+
 // quorax started in the current directory, its line on the slave of `pty`.
 ChildProgram StartQuorax(const PseudoTerminal& pty, LineKind kind) {
   if (kind == LineKind::kStandardIo) {

@@ -71,6 +71,10 @@ struct BoundCase {
   int32_t expectedSecurityLevel;
 };
 
+void PrintTo(const BoundCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class SysopKeyBoundsTest : public ::testing::TestWithParam<BoundCase> {};
 
 TEST_P(SysopKeyBoundsTest, HoldTheFieldsAtTheEndsOfTheirRange) {
@@ -205,6 +209,10 @@ struct SysopFlagCase {
   std::vector<uint8_t> scanCodes;
   char expectedFlag;
 };
+
+void PrintTo(const SysopFlagCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SysopFlagTest : public ::testing::TestWithParam<SysopFlagCase> {};
 

@@ -27,6 +27,10 @@ struct TroubleCase {
   std::string record;
 };
 
+void PrintTo(const TroubleCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class TroubleRecord : public ::testing::TestWithParam<TroubleCase> {};
 
 TEST_P(TroubleRecord, NamesWhatFailedOnceInTheLogAndForTheSysop) {

@@ -151,6 +151,10 @@ struct SpeedCase {
   const char* baudRate;
 };
 
+void PrintTo(const SpeedCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.code));
+}
+
 class CallInfoSpeedTest : public ::testing::TestWithParam<SpeedCase> {};
 
 TEST_P(CallInfoSpeedTest, CodeGivesTheSpeedAndComesBackUnchanged) {

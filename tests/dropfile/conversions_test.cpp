@@ -19,6 +19,10 @@ struct NumberCase {
   int16_t rounded;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.text));
+}
+
 class TextToNumberTest : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(TextToNumberTest, ReadsTheLeadingDecimalNumber) {

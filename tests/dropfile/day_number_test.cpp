@@ -10,6 +10,10 @@ struct DayNumberCase {
   int32_t dayNumber;
 };
 
+void PrintTo(const DayNumberCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.date));
+}
+
 class ExpirationDayNumberTest : public ::testing::TestWithParam<DayNumberCase> {};
 
 TEST_P(ExpirationDayNumberTest, CountsDaysFromTheFirstOf1900) {

@@ -63,6 +63,10 @@ struct Door32Case {
   std::vector<FieldValue> expected;
 };
 
+void PrintTo(const Door32Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class Door32Files : public ::testing::TestWithParam<Door32Case> {};
 
 TEST_P(Door32Files, FillTheCallerRecord) {
@@ -116,6 +120,10 @@ struct EmulationCase {
   const char* line;
   int16_t ansi;
 };
+
+void PrintTo(const EmulationCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.line));
+}
 
 class Door32Emulation : public ::testing::TestWithParam<EmulationCase> {};
 

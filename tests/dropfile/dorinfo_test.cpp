@@ -118,6 +118,10 @@ struct NodeCase {
   int16_t node;
 };
 
+void PrintTo(const NodeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class DorInfoNodeTest : public ::testing::TestWithParam<NodeCase> {};
 
 TEST_P(DorInfoNodeTest, NodeComesFromTheFileName) {

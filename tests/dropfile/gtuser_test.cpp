@@ -76,6 +76,10 @@ struct SecurityCase {
   int32_t level;
 };
 
+void PrintTo(const SecurityCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(1, c.first));
+}
+
 class GtUserSecurity : public ::testing::TestWithParam<SecurityCase> {};
 
 TEST_P(GtUserSecurity, ComesFromTheFirstCharacter) {
@@ -104,6 +108,10 @@ struct SpeedCase {
   int16_t localMode;
 };
 
+void PrintTo(const SpeedCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.field));
+}
+
 class GtUserSpeed : public ::testing::TestWithParam<SpeedCase> {};
 
 TEST_P(GtUserSpeed, GivesPortAndConnectSpeed) {
@@ -130,6 +138,12 @@ struct TimeCase {
   DateTime now;
   int16_t timeLeft;
 };
+
+void PrintTo(const TimeCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.times)) << " logon "
+       << ::testing::PrintToString(std::string(c.logon)) << " at " << c.now.hour << ":"
+       << (c.now.minute < 10 ? "0" : "") << c.now.minute;
+}
 
 class GtUserTimeLeft : public ::testing::TestWithParam<TimeCase> {};
 
@@ -178,6 +192,10 @@ struct FailureCase {
   const char* content;
   int16_t code;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.content));
+}
 
 class GtUserUnreadable : public ::testing::TestWithParam<FailureCase> {};
 

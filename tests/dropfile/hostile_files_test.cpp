@@ -72,6 +72,10 @@ struct HostileCase {
   std::vector<Hostile> kinds;
 };
 
+void PrintTo(const HostileCase& c, std::ostream* out) {
+  *out << c.dropFile << " reading " << c.hostile;
+}
+
 const std::vector<Hostile> kEveryKind{Hostile::kFifo, Hostile::kEndlessDevice, Hostile::kDirectory,
                                       Hostile::kOversize};
 // A users file holds a record for every caller of the BBS and may be large; only its record

@@ -135,6 +135,11 @@ struct SysopFlagCase {
   const char* flag;
 };
 
+void PrintTo(const SysopFlagCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.sysopByte)) << " line 78 "
+       << ::testing::PrintToString(std::string(c.line78));
+}
+
 class SysopFlagTest : public PcboardSysTest, public ::testing::WithParamInterface<SysopFlagCase> {};
 
 TEST_P(SysopFlagTest, ABlankSysopByteTakesTheConfiguredLevel) {
@@ -211,6 +216,10 @@ struct MissingRecordCase {
   int16_t userRecord;
   std::size_t usersFileLength;  // bytes of the three-record file kept; 0 removes the file
 };
+
+void PrintTo(const MissingRecordCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class MissingUserRecordTest : public PcboardSysTest,
                               public ::testing::WithParamInterface<MissingRecordCase> {};
@@ -328,6 +337,10 @@ struct OverflowCase {
   int32_t securityLevel;
   int16_t pageLength;
 };
+
+void PrintTo(const OverflowCase& c, std::ostream* out) {
+  *out << "security " << c.securityLevel << " page " << c.pageLength;
+}
 
 class ByteOverflowTest : public PcboardSysTest,
                          public ::testing::WithParamInterface<OverflowCase> {};

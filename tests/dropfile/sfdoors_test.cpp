@@ -111,6 +111,10 @@ struct AnsiCase {
   int16_t preset;
 };
 
+void PrintTo(const AnsiCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.line10)) << " preset " << c.preset;
+}
+
 class SfDoorsAnsiLine : public ::testing::TestWithParam<AnsiCase> {};
 
 TEST_P(SfDoorsAnsiLine, TrueInAnyCaseSwitchesBothOnAndOtherTextChangesNeither) {
@@ -133,6 +137,10 @@ struct LogonCase {
   const char* seconds;
   const char* logonTime;
 };
+
+void PrintTo(const LogonCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.seconds));
+}
 
 class SfDoorsLogonSeconds : public ::testing::TestWithParam<LogonCase> {};
 
@@ -248,6 +256,10 @@ struct MinutesLineCase {
   int32_t kept;         // SfDoorsLine16 after the reader: the minutes times 60, then rounded
   const char* written;  // line 16 of the written file
 };
+
+void PrintTo(const MinutesLineCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SfDoorsLineSixteen : public ::testing::TestWithParam<MinutesLineCase> {};
 

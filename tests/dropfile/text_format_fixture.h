@@ -65,6 +65,10 @@ struct LineCase {
   std::vector<FieldValue> expected;
 };
 
+inline void PrintTo(const LineCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 // A session starting at `start` whose drop file is `bytes` under `name` in its temporary
 // directory.
 struct DropFileSession : TestSession {

@@ -92,6 +92,11 @@ struct SpeedCase {
   const char* portRate;
 };
 
+void PrintTo(const SpeedCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.line13)) << " "
+       << ::testing::PrintToString(std::string(c.line14));
+}
+
 class TriBbsSpeeds : public ::testing::TestWithParam<SpeedCase> {};
 
 TEST_P(TriBbsSpeeds, OnlyAnExactZeroIsLocal) {
@@ -112,6 +117,10 @@ struct FlagCase {
   const char* text;
   int16_t flag;
 };
+
+void PrintTo(const FlagCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.text));
+}
 
 class TriBbsFlagLines : public ::testing::TestWithParam<FlagCase> {};
 
@@ -150,6 +159,10 @@ struct SysopCase {
   const char* first;
   const char* last;
 };
+
+void PrintTo(const SysopCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.line18));
+}
 
 class TriBbsSysopLine : public ::testing::TestWithParam<SysopCase> {};
 

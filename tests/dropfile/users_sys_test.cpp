@@ -117,6 +117,10 @@ struct VersionCase {
   const char* alias;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* out) {
+  *out << "version " << c.version << " length " << c.fileLength;
+}
+
 class UsersSysVersionTest : public UsersSysTest,
                             public ::testing::WithParamInterface<VersionCase> {};
 
@@ -141,6 +145,10 @@ struct AliasFlagCase {
   uint8_t flag;
   const char* alias;
 };
+
+void PrintTo(const AliasFlagCase& c, std::ostream* out) {
+  *out << "flag " << int{c.flag};
+}
 
 class AliasFlagTest : public UsersSysTest, public ::testing::WithParamInterface<AliasFlagCase> {};
 
@@ -284,6 +292,10 @@ struct OverflowCase {
   int16_t pageLength;
   int16_t deleteFlag;
 };
+
+void PrintTo(const OverflowCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class UsersSysOverflowTest : public UsersSysTest,
                              public ::testing::WithParamInterface<OverflowCase> {};

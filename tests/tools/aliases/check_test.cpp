@@ -26,6 +26,10 @@ struct ProblemCase {
   std::vector<std::string> problems;
 };
 
+void PrintTo(const ProblemCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 std::vector<ProblemCase> ProblemCases() {
   const std::string aliases = CrLfText(kAliases);
   const std::string users = CrLfText(kUsers);

@@ -68,6 +68,10 @@ struct InstallCase {
   std::vector<std::string> lines;  // what check prints, the summary left out
 };
 
+void PrintTo(const InstallCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class InstallCheck : public ::testing::TestWithParam<InstallCase> {};
 
 TEST_P(InstallCheck, NamesEachProblemOnALineOfItsOwn) {

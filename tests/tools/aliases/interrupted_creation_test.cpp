@@ -18,6 +18,14 @@
 #include "tools/aliases/tool_exit_codes.h"
 
 namespace quorax {
+
+// The step in the test's name; found beside CreationStep, in this namespace, by the printer.
+static void PrintTo(CreationStep step, std::ostream* out) {
+  *out << (step == CreationStep::kJournalWritten      ? "journal written"
+           : step == CreationStep::kAliasLineAppended ? "alias line appended"
+                                                      : "user line appended");
+}
+
 namespace {
 
 using testing::AliasSystem;

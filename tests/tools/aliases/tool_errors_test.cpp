@@ -45,6 +45,10 @@ struct ConfigurationCase {
   std::string error;
 };
 
+void PrintTo(const ConfigurationCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class BadConfiguration : public ::testing::TestWithParam<ConfigurationCase> {};
 
 TEST_P(BadConfiguration, IsNamedWithWhatIsWrongAndExitsWithTwo) {

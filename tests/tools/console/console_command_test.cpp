@@ -106,6 +106,10 @@ struct AttachProblemCase {
   std::string said;
 };
 
+void PrintTo(const AttachProblemCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class AttachProblemTest : public ConsoleCommandTest,
                           public ::testing::WithParamInterface<AttachProblemCase> {};
 

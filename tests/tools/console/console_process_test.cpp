@@ -239,6 +239,10 @@ struct DoorEndCase {
   int exitCode;
 };
 
+void PrintTo(const DoorEndCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class SocketAfterTheEndTest : public ::testing::TestWithParam<DoorEndCase> {};
 
 TEST_P(SocketAfterTheEndTest, IsGone) {
