@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "alias/line_stream.h"
+#include "terminal/printable.h"
 #include "terminal/text.h"
 #include "tools/aliases/alias_records.h"
 #include "tools/aliases/file_failure.h"
 #include "tools/aliases/list_command.h"
-#include "tools/aliases/printable.h"
 #include "tools/aliases/tool_exit_codes.h"
 
 namespace quorax {

@@ -4,7 +4,7 @@
 
 #include "platform/failure.h"
 #include "platform/program_run.h"
-#include "tools/aliases/printable.h"
+#include "terminal/printable.h"
 #include "tools/aliases/tool_exit_codes.h"
 
 namespace quorax {
