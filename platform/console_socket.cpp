@@ -15,6 +15,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/crash_signals.h"
+
 namespace quorax {
 
 namespace {
@@ -30,11 +32,8 @@ bool MakeAddress(const std::string& path, sockaddr_un& address) {
   return true;
 }
 
-// The signals that end the program with a core dump (SIGQUIT is a hang-up for the door). A
-// crash must not leave the socket for the next door to find stale; the handler only unlinks a
-// path recorded beforehand.
-constexpr std::array<int, 8> kCrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
-                                           SIGILL,  SIGTRAP, SIGSYS, SIGXCPU};
+// A crash must not leave the socket for the next door to find stale; the handler only unlinks
+// a path recorded beforehand.
 std::array<char, sizeof(sockaddr_un::sun_path)> crashRemovalPath{};
 volatile std::sig_atomic_t crashRemovalArmed = 0;
 std::array<struct sigaction, kCrashSignals.size()> previousCrashActions{};

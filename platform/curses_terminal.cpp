@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/crash_signals.h"
 #include "platform/line_io.h"
 #include "terminal/cp437.h"
 #include "terminal/key_translation.h"
@@ -33,12 +34,6 @@ static_assert(curses_key::kDown == KEY_DOWN && curses_key::kUp == KEY_UP &&
               curses_key::kEnd == KEY_END);
 
 namespace {
-
-// The signals whose default action ends the program with a core dump, which curses leaves
-// alone; SIGINT, SIGQUIT and SIGTERM are not among them (the door ends the call on those),
-// nor SIGXFSZ, which the door ignores so that a write past the file-size limit fails.
-constexpr std::array<int, 8> kCrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
-                                           SIGILL,  SIGTRAP, SIGSYS, SIGXCPU};
 
 // What a crash-signal handler needs to give the terminal back. It is written before the
 // handlers are installed and only read by them: curses itself is not safe to call there.
