@@ -84,6 +84,15 @@ std::string TerminalType() {
   return type != nullptr ? type : "";
 }
 
+// A stream of its own on a copy of `descriptor`, closed on exec; null when none can be had.
+FILE* StreamOnCopy(int descriptor, const char* mode) {
+  const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  FILE* stream = ::fdopen(copy, mode);
+  if (stream == nullptr) ::close(copy);
+  return stream;
+}
+
 // The text of the notice shown while the sysop's terminal is smaller than the view.
 std::string SizeNotice(int columns, int rows) {
   return "The sysop's view needs a terminal of " + std::to_string(kScreenColumns) + "x" +
@@ -238,15 +247,11 @@ std::unique_ptr<CursesTerminal> CursesTerminal::OpenOnDevice(int descriptor,
                                                              const std::string& type) {
   auto session = std::make_unique<Session>();
   if (::tcgetattr(descriptor, &session->savedModes) != 0) return nullptr;
-  const int outputCopy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-  const int inputCopy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-  FILE* output = outputCopy >= 0 ? ::fdopen(outputCopy, "w") : nullptr;
-  FILE* input = inputCopy >= 0 ? ::fdopen(inputCopy, "r") : nullptr;
+  FILE* output = StreamOnCopy(descriptor, "w");
+  FILE* input = StreamOnCopy(descriptor, "r");
   if (output == nullptr || input == nullptr) {
     if (output != nullptr) std::fclose(output);
     if (input != nullptr) std::fclose(input);
-    if (output == nullptr && outputCopy >= 0) ::close(outputCopy);
-    if (input == nullptr && inputCopy >= 0) ::close(inputCopy);
     return nullptr;
   }
   session->output = output;
