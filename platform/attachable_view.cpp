@@ -53,47 +53,41 @@ std::unique_ptr<AttachableView> AttachableView::Open(Settings settings) {
   std::unique_ptr<ConsoleListener> listener =
       ConsoleListener::Open(settings.socketPath, settings.groupAccess);
   if (!listener) return nullptr;
-  const int events = ::epoll_create1(EPOLL_CLOEXEC);
-  if (events < 0) return nullptr;
-  auto view = std::unique_ptr<AttachableView>(
-      new AttachableView(std::move(settings), std::move(pty), std::move(listener), events));
+  FileDescriptor events(::epoll_create1(EPOLL_CLOEXEC));
+  if (events.get() < 0) return nullptr;
+  auto view = std::unique_ptr<AttachableView>(new AttachableView(
+      std::move(settings), std::move(pty), std::move(listener), std::move(events)));
   view->Watch(view->listener_->Descriptor(), EPOLLIN);
   view->Watch(view->pty_->Master(), EPOLLIN);
   return view;
 }
 
 AttachableView::AttachableView(Settings settings, std::unique_ptr<ViewPty> pty,
-                               std::unique_ptr<ConsoleListener> listener, int events)
+                               std::unique_ptr<ConsoleListener> listener, FileDescriptor events)
     : settings_(std::move(settings)),
       pty_(std::move(pty)),
       listener_(std::move(listener)),
-      events_(events) {}
+      events_(std::move(events)) {}
 
+// The view's own end of full-screen mode goes first, then the word that the door is gone.
 AttachableView::~AttachableView() {
-  if (console_) {
-    // The view's own end of full-screen mode goes first, then the word that the door is gone.
-    curses_.reset();
-    Relay();
-    if (console_) console_->Send(ConsoleMessageKind::kEnded);
-  }
+  if (!console_) return;
   curses_.reset();
-  console_.reset();
-  newcomers_.clear();
-  listener_.reset();
-  ::close(events_);
+  Relay();
+  if (console_) console_->Send(ConsoleMessageKind::kEnded);
 }
 
 void AttachableView::Watch(int descriptor, uint32_t events) const {
   epoll_event event{};
   event.events = events;
   event.data.fd = descriptor;
-  if (::epoll_ctl(events_, EPOLL_CTL_ADD, descriptor, &event) != 0 && errno == EEXIST) {
-    ::epoll_ctl(events_, EPOLL_CTL_MOD, descriptor, &event);
+  if (::epoll_ctl(events_.get(), EPOLL_CTL_ADD, descriptor, &event) != 0 && errno == EEXIST) {
+    ::epoll_ctl(events_.get(), EPOLL_CTL_MOD, descriptor, &event);
   }
 }
 
 void AttachableView::Unwatch(int descriptor) const {
-  ::epoll_ctl(events_, EPOLL_CTL_DEL, descriptor, nullptr);
+  ::epoll_ctl(events_.get(), EPOLL_CTL_DEL, descriptor, nullptr);
 }
 
 // The attached console first: one that has just gone makes room for a newcomer.
@@ -304,22 +298,17 @@ int AttachableView::RunShell(const std::string& shell, const std::string& comman
 // Relays between the console and the shell until the shell ends. A descriptor of the child
 // (pidfd) ends the wait when it does; without one the wait looks again ten times a second.
 int AttachableView::WaitForShell(pid_t shell) {
-  const int exitWatch = static_cast<int>(::syscall(SYS_pidfd_open, shell, 0));
-  int status = 0;
-  bool waited = false;
+  const FileDescriptor exitWatch(static_cast<int>(::syscall(SYS_pidfd_open, shell, 0)));
+  const bool exitWatched = exitWatch.get() >= 0;
   for (;;) {
     Serve();
+    int status = 0;
     const pid_t ended = ::waitpid(shell, &status, WNOHANG);
-    if (ended == shell) {
-      waited = true;
-      break;
-    }
-    if (ended < 0 && errno != EINTR) break;
-    std::array<pollfd, 2> entries{{{events_, POLLIN, 0}, {exitWatch, POLLIN, 0}}};
-    ::poll(entries.data(), exitWatch >= 0 ? 2 : 1, exitWatch >= 0 ? -1 : 100);
+    if (ended == shell) return ExitStatusOf(status);
+    if (ended < 0 && errno != EINTR) return -1;
+    std::array<pollfd, 2> entries{{{events_.get(), POLLIN, 0}, {exitWatch.get(), POLLIN, 0}}};
+    ::poll(entries.data(), exitWatched ? 2 : 1, exitWatched ? -1 : 100);
   }
-  if (exitWatch >= 0) ::close(exitWatch);
-  return waited ? ExitStatusOf(status) : -1;
 }
 
 }  // namespace quorax

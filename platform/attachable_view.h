@@ -11,6 +11,7 @@
 #include "platform/console_socket.h"
 #include "platform/console_terminal.h"
 #include "platform/curses_terminal.h"
+#include "platform/files.h"
 #include "platform/view_pty.h"
 #include "terminal/console_messages.h"
 
@@ -45,7 +46,7 @@ class AttachableView final : public ConsoleTerminal {
   void Bell() override;
   void Suspend() override;
   void Resume() override;
-  int PollDescriptor() const override { return events_; }
+  int PollDescriptor() const override { return events_.get(); }
   bool InputHeld() const override { return curses_ && !suspended_ && curses_->InputHeld(); }
 
   // Runs the shell on the attached console's terminal and relays it until the shell ends; a
@@ -60,7 +61,7 @@ class AttachableView final : public ConsoleTerminal {
 
  private:
   AttachableView(Settings settings, std::unique_ptr<ViewPty> pty,
-                 std::unique_ptr<ConsoleListener> listener, int events);
+                 std::unique_ptr<ConsoleListener> listener, FileDescriptor events);
 
   void AcceptConnections();
   void ServeNewcomers();
@@ -79,7 +80,7 @@ class AttachableView final : public ConsoleTerminal {
   Settings settings_;
   std::unique_ptr<ViewPty> pty_;
   std::unique_ptr<ConsoleListener> listener_;
-  int events_;
+  FileDescriptor events_;
   std::vector<std::unique_ptr<ConsoleLink>> newcomers_;
   std::unique_ptr<ConsoleLink> console_;
   bool consoleOutputWatched_ = false;

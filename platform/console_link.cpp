@@ -1,22 +1,17 @@
 #include "platform/console_link.h"
 
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 
 namespace quorax {
 
-ConsoleLink::~ConsoleLink() {
-  ::close(descriptor_);
-}
-
 bool ConsoleLink::Receive() {
   // A bounded read per call: a console that floods the door cannot keep it here.
   std::array<char, 4096> chunk{};
   for (int read = 0; read < 4; ++read) {
-    const ssize_t got = ::recv(descriptor_, chunk.data(), chunk.size(), MSG_DONTWAIT);
+    const ssize_t got = ::recv(descriptor_.get(), chunk.data(), chunk.size(), MSG_DONTWAIT);
     if (got == 0) return false;
     if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     reader_.Feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
@@ -37,7 +32,7 @@ bool ConsoleLink::Send(ConsoleMessageKind kind, std::string_view payload) {
 bool ConsoleLink::Flush() {
   while (!queue_.empty()) {
     const ssize_t sent =
-        ::send(descriptor_, queue_.data(), queue_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        ::send(descriptor_.get(), queue_.data(), queue_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     queue_.erase(0, static_cast<std::size_t>(sent));
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
 #include "terminal/console_messages.h"
 
 namespace quorax {
@@ -18,11 +19,10 @@ class ConsoleLink {
 
   // Takes ownership of a connected, non-blocking socket.
   explicit ConsoleLink(int descriptor) : descriptor_(descriptor) {}
-  ~ConsoleLink();
   ConsoleLink(const ConsoleLink&) = delete;
   ConsoleLink& operator=(const ConsoleLink&) = delete;
 
-  int Descriptor() const { return descriptor_; }
+  int Descriptor() const { return descriptor_.get(); }
 
   // Reads what has arrived; false once the console has gone.
   bool Receive();
@@ -38,7 +38,7 @@ class ConsoleLink {
   bool Queued() const { return !queue_.empty(); }
 
  private:
-  int descriptor_;
+  FileDescriptor descriptor_;
   ConsoleMessageReader reader_;
   std::string queue_;
 };

@@ -13,7 +13,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
+
+#include "platform/crash_signals.h"
+#include "platform/files.h"
 
 namespace quorax {
 
@@ -30,11 +34,8 @@ bool MakeAddress(const std::string& path, sockaddr_un& address) {
   return true;
 }
 
-// The signals that end the program with a core dump (SIGQUIT is a hang-up for the door). A
-// crash must not leave the socket for the next door to find stale; the handler only unlinks a
-// path recorded beforehand.
-constexpr std::array<int, 8> kCrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
-                                           SIGILL,  SIGTRAP, SIGSYS, SIGXCPU};
+// A crash must not leave the socket for the next door to find stale; the handler only unlinks
+// a path recorded beforehand.
 std::array<char, sizeof(sockaddr_un::sun_path)> crashRemovalPath{};
 volatile std::sig_atomic_t crashRemovalArmed = 0;
 std::array<struct sigaction, kCrashSignals.size()> previousCrashActions{};
@@ -130,17 +131,19 @@ std::optional<int> NodeOfConsoleSocketName(std::string_view name) {
 
 bool PrepareConsoleFolder(const std::string& folder, bool groupAccess) {
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const FileDescriptor opened(
+      ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  const int descriptor = opened.get();
   if (descriptor < 0) return false;
   struct stat info {};
-  bool usable =
-      ::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
-  if (usable && groupAccess && info.st_gid != ::getegid()) {
-    usable = ::fchown(descriptor, static_cast<uid_t>(-1), ::getegid()) == 0;
+  if (::fstat(descriptor, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+    return false;
   }
-  if (usable) usable = ::fchmod(descriptor, groupAccess ? 0750 : 0700) == 0;
-  ::close(descriptor);
-  return usable;
+  if (groupAccess && info.st_gid != ::getegid() &&
+      ::fchown(descriptor, static_cast<uid_t>(-1), ::getegid()) != 0) {
+    return false;
+  }
+  return ::fchmod(descriptor, groupAccess ? 0750 : 0700) == 0;
 }
 
 bool PeerMayAttach(int descriptor, bool groupAccess) {
@@ -155,23 +158,21 @@ bool PeerMayAttach(int descriptor, bool groupAccess) {
 std::unique_ptr<ConsoleListener> ConsoleListener::Open(const std::string& path, bool groupAccess) {
   sockaddr_un address{};
   if (!MakeAddress(path, address) || !ClearStaleSocket(path)) return nullptr;
-  const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (descriptor < 0) return nullptr;
+  FileDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (listener.get() < 0) return nullptr;
   struct stat info {};
   const bool listening =
-      ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
       ::chmod(path.c_str(), groupAccess ? 0660 : 0600) == 0 &&
-      ::listen(descriptor, kBacklog) == 0 && ::lstat(path.c_str(), &info) == 0;
-  if (!listening) {
-    ::close(descriptor);
-    return nullptr;
-  }
+      ::listen(listener.get(), kBacklog) == 0 && ::lstat(path.c_str(), &info) == 0;
+  if (!listening) return nullptr;
   ArmCrashRemoval(path);
-  return std::unique_ptr<ConsoleListener>(new ConsoleListener(descriptor, path, info.st_ino));
+  return std::unique_ptr<ConsoleListener>(
+      new ConsoleListener(std::move(listener), path, info.st_ino));
 }
 
-ConsoleListener::ConsoleListener(int descriptor, std::string path, ino_t inode)
-    : descriptor_(descriptor), path_(std::move(path)), inode_(inode) {}
+ConsoleListener::ConsoleListener(FileDescriptor descriptor, std::string path, ino_t inode)
+    : descriptor_(std::move(descriptor)), path_(std::move(path)), inode_(inode) {}
 
 // The file is removed only while it is still this listener's: a later door on the node may
 // have replaced it.
@@ -179,11 +180,10 @@ ConsoleListener::~ConsoleListener() {
   DisarmCrashRemoval();
   struct stat info {};
   if (::lstat(path_.c_str(), &info) == 0 && info.st_ino == inode_) ::unlink(path_.c_str());
-  ::close(descriptor_);
 }
 
 int ConsoleListener::Accept() const {
-  return ::accept4(descriptor_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  return ::accept4(descriptor_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
 }
 
 int ConnectConsoleSocket(const std::string& path, bool nonBlocking) {

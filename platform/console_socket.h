@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace quorax {
 
 // Where the door offers the sysop's view: one Unix-domain socket per node, named node<N>, in
@@ -37,15 +39,15 @@ class ConsoleListener {
   ConsoleListener(const ConsoleListener&) = delete;
   ConsoleListener& operator=(const ConsoleListener&) = delete;
 
-  int Descriptor() const { return descriptor_; }
+  int Descriptor() const { return descriptor_.get(); }
   const std::string& Path() const { return path_; }
   // The next waiting connection, non-blocking and closed on exec; -1 when none waits.
   int Accept() const;
 
  private:
-  ConsoleListener(int descriptor, std::string path, ino_t inode);
+  ConsoleListener(FileDescriptor descriptor, std::string path, ino_t inode);
 
-  int descriptor_;
+  FileDescriptor descriptor_;
   std::string path_;
   ino_t inode_;
 };

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/crash_signals.h"
 #include "platform/line_io.h"
 #include "terminal/cp437.h"
 #include "terminal/key_translation.h"
@@ -33,12 +34,6 @@ static_assert(curses_key::kDown == KEY_DOWN && curses_key::kUp == KEY_UP &&
               curses_key::kEnd == KEY_END);
 
 namespace {
-
-// The signals whose default action ends the program with a core dump, which curses leaves
-// alone; SIGINT, SIGQUIT and SIGTERM are not among them (the door ends the call on those),
-// nor SIGXFSZ, which the door ignores so that a write past the file-size limit fails.
-constexpr std::array<int, 8> kCrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
-                                           SIGILL,  SIGTRAP, SIGSYS, SIGXCPU};
 
 // What a crash-signal handler needs to give the terminal back. It is written before the
 // handlers are installed and only read by them: curses itself is not safe to call there.
@@ -87,6 +82,15 @@ bool CanPlaceText() {
 std::string TerminalType() {
   const char* type = std::getenv("TERM");
   return type != nullptr ? type : "";
+}
+
+// A stream of its own on a copy of `descriptor`, closed on exec; null when none can be had.
+FILE* StreamOnCopy(int descriptor, const char* mode) {
+  const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  FILE* stream = ::fdopen(copy, mode);
+  if (stream == nullptr) ::close(copy);
+  return stream;
 }
 
 // The text of the notice shown while the sysop's terminal is smaller than the view.
@@ -243,15 +247,11 @@ std::unique_ptr<CursesTerminal> CursesTerminal::OpenOnDevice(int descriptor,
                                                              const std::string& type) {
   auto session = std::make_unique<Session>();
   if (::tcgetattr(descriptor, &session->savedModes) != 0) return nullptr;
-  const int outputCopy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-  const int inputCopy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-  FILE* output = outputCopy >= 0 ? ::fdopen(outputCopy, "w") : nullptr;
-  FILE* input = inputCopy >= 0 ? ::fdopen(inputCopy, "r") : nullptr;
+  FILE* output = StreamOnCopy(descriptor, "w");
+  FILE* input = StreamOnCopy(descriptor, "r");
   if (output == nullptr || input == nullptr) {
     if (output != nullptr) std::fclose(output);
     if (input != nullptr) std::fclose(input);
-    if (output == nullptr && outputCopy >= 0) ::close(outputCopy);
-    if (input == nullptr && inputCopy >= 0) ::close(inputCopy);
     return nullptr;
   }
   session->output = output;

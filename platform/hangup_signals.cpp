@@ -13,10 +13,9 @@ namespace quorax {
 
 namespace {
 
-// Set by the SIGHUP and SIGTERM handler, read and cleared by the door: a handler can safely do
-// no more than set a flag. It is one of the three variables that signal handlers touch; the
-// other two, in curses_terminal.cpp, are the crash handler's record of the terminal's modes
-// and reset strings and the flag that says that record is complete.
+// Set by the hang-up signals' handler, read and cleared by the door: a handler can safely do
+// no more than set a flag. The only other state signal handlers touch is what the crash
+// handlers of curses_terminal.cpp and console_socket.cpp read, written before they go in.
 volatile std::sig_atomic_t hangupArrived = 0;
 
 void RecordHangup(int) {

@@ -119,12 +119,8 @@ void PosixDos::CloseSysopView(LocalConsole& console, std::string_view text) {
   console.DetachTerminal();
   attachableView_ = nullptr;
   sysopTerminal_.reset();
-  while (!text.empty()) {
-    const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
+  // Nothing is left to do when standard output takes nothing.
+  WriteAll(STDOUT_FILENO, text);
 }
 
 void PosixDos::OfferSysopView(LocalConsole& console, const SysopViewOffer& offer) {

@@ -23,8 +23,7 @@ class PosixDos final : public DosServices {
   // Runs `$SHELL -c command` (else /bin/sh), or the shell alone for an empty command, on the
   // door's standard input and output, or on the attached console's terminal when the view is
   // an attachable one (never on the caller's line: -1 when no console is attached); its exit
-  // status, 128 + n when signal n ended it, -1 when
-  // it could not be started.
+  // status, 128 + n when signal n ended it, -1 when it could not be started.
   int RunShell(const std::string& command) override;
   void InstallHangupSignals() override;
   bool HangupSignalled() const override;

@@ -1,10 +1,11 @@
 #include "platform/program_run.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/shell_process.h"
 
 namespace quorax {
 
@@ -19,15 +20,6 @@ int StartErrorFrom(int pipe) {
     got = ::read(pipe, &error, sizeof error);
   } while (got < 0 && errno == EINTR);
   return got == static_cast<ssize_t>(sizeof error) ? error : 0;
-}
-
-int ExitStatusOf(pid_t child) {
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return WEXITSTATUS(status);
 }
 
 [[noreturn]] void ExecOrReport(const std::vector<std::string>& arguments, int pipe) {
@@ -57,7 +49,7 @@ ProgramEnd RunProgram(const std::vector<std::string>& arguments) {
   ::close(report[1]);
   const int startError = StartErrorFrom(report[0]);
   ::close(report[0]);
-  const int status = ExitStatusOf(child);
+  const int status = WaitForExit(child);
   return {startError, startError != 0 ? 0 : status};
 }
 

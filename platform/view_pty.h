@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "platform/files.h"
 #include "terminal/console_messages.h"
 
 namespace quorax {
@@ -17,12 +19,11 @@ class ViewPty {
  public:
   // Nothing when the system has no pseudo-terminal to give.
   static std::unique_ptr<ViewPty> Open();
-  ~ViewPty();
   ViewPty(const ViewPty&) = delete;
   ViewPty& operator=(const ViewPty&) = delete;
 
-  int Master() const { return master_; }
-  int Slave() const { return slave_; }
+  int Master() const { return master_.get(); }
+  int Slave() const { return slave_.get(); }
 
   void Resize(const WindowSize& size) const;
   // Moves what the view has drawn into `into`, at most `room` bytes, without waiting.
@@ -34,10 +35,11 @@ class ViewPty {
   void Flush() const;
 
  private:
-  ViewPty(int master, int slave) : master_(master), slave_(slave) {}
+  ViewPty(FileDescriptor master, FileDescriptor slave)
+      : master_(std::move(master)), slave_(std::move(slave)) {}
 
-  int master_;
-  int slave_;
+  FileDescriptor master_;
+  FileDescriptor slave_;
 };
 
 }  // namespace quorax

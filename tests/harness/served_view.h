@@ -33,16 +33,6 @@ inline bool AppearsSoon(const std::string& path) {
   return false;
 }
 
-// True when the file at `path` is gone within a few seconds.
-inline bool GoneSoon(const std::string& path) {
-  struct stat info {};
-  for (int look = 0; look < 250; ++look) {
-    if (::lstat(path.c_str(), &info) != 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
 // What the door in a ServedView does with the keys an attached console sends.
 //   any key  shown as KEY and its bytes in hex (KEY-00-48) on a row of its own below row 12
 //   q        ends the door (the view goes, as at the end of a call)
