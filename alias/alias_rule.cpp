@@ -8,11 +8,11 @@ bool IsAsciiLetterOrDigit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
+}  // namespace
+
 bool IsAliasCharacter(char c) {
   return IsAsciiLetterOrDigit(c) || c == '.' || c == '-' || c == '_';
 }
-
-}  // namespace
 
 bool IsValidAlias(std::string_view alias) {
   if (alias.empty() || alias.size() > kMaxAliasLength) return false;

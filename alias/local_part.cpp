@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "alias/alias_rule.h"
+
 namespace quorax {
 
 namespace {
@@ -23,10 +25,6 @@ char AsciiLower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool IsKept(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
-}
-
 // Adds a character of the name, folded and lower-cased, when it may stand in a local part.
 void AddCharacter(std::string& localPart, char c) {
   const auto byte = static_cast<unsigned char>(c);
@@ -34,7 +32,7 @@ void AddCharacter(std::string& localPart, char c) {
       byte >= 0x80 ? kFoldedLetters[byte - 0x80] : std::string_view(&c, 1);
   for (const char letter : letters) {
     const char lower = AsciiLower(letter);
-    if (!IsKept(lower)) continue;
+    if (!IsAliasCharacter(lower)) continue;
     if (lower == '.' && (localPart.empty() || localPart.back() == '.')) continue;
     localPart += lower;
   }
