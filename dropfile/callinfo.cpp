@@ -13,7 +13,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kCallInfoLocation = 20;
 constexpr std::size_t kCallInfoLines = 36;
 // Later versions of the format added lines 31 to 36, which count only when not empty.
 constexpr std::size_t kLastFixedLine = 30;

@@ -12,7 +12,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kDoor32Location = 32;
 constexpr std::size_t kDoor32Lines = 11;
 constexpr int16_t kLocalCommType = 0;
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "session/session.h"
 
 namespace quorax {
+
+// The location of the Failure 53 of a missing DOOR32.SYS.
+inline constexpr int16_t kDoor32Location = 32;
 
 // Reads DOOR32.SYS, the 11-line drop file that names the caller's line as a handle the door
 // inherits, from `path` into CallerInfo. A missing file shows the drop-file screen and

@@ -11,7 +11,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kDoorSysLocation = 30;
 constexpr std::size_t kDoorSysLines = 52;
 constexpr std::size_t kLinesWithoutMainPath = 32;
 constexpr std::size_t kLinesWithoutGenPath = 33;

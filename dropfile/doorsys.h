@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "session/session.h"
 
 namespace quorax {
+
+// The location of the Failure 53 of a missing DOOR.SYS.
+inline constexpr int16_t kDoorSysLocation = 30;
 
 // Fills the caller record from the DOOR.SYS at `path` (52 lines).
 void ReadDoorSys(Door& door, const std::string& path);

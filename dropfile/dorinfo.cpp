@@ -11,7 +11,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kDorInfoLocation = 40;
 constexpr std::size_t kDorInfoLines = 13;
 constexpr std::size_t kSpeedLine = 5;
 constexpr std::size_t kFileNameLength = 12;     // "DORINFOx.DEF"

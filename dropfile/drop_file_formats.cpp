@@ -27,16 +27,17 @@ void ReadUserInfoWithDoorSys(Door& door, const std::string& path) {
 using K = DropFileKind;
 
 const std::array<DropFileFormat, 10> kDropFileFormats{{
-    {"PCBOARD.SYS", 0, K::kPcboardSys, ReadPcboardSys, WritePcboardSys},
-    {"USERS.SYS", 0, K::kUsersSys, ReadUsersSys, WriteUsersSys},
-    {"DOOR32.SYS", 0, K::kDoor32Sys, ReadDoor32Sys, nullptr},
-    {"DOOR.SYS", 0, K::kDoorSys, ReadDoorSys, WriteDoorSys},
-    {"CALLINFO.BBS", 0, K::kCallInfoBbs, ReadCallInfo, WriteCallinfoBbs},
-    {"DORINFO", 12, K::kDorInfoDef, ReadDorInfo, WriteDorinfoDef},
-    {"SFDOORS.DAT", 0, K::kSfDoorsDat, ReadSfDoors, WriteSfdoorsDat},
-    {"USERINFO.DAT", 0, K::kUserInfoDat, ReadUserInfoWithDoorSys, WriteUserinfoDat},
-    {"GTUSER.BBS", 0, K::kGtUserBbs, ReadGtUser, nullptr},
-    {"TRIBBS.SYS", 0, K::kTriBbsSys, ReadTriBbs, WriteTribbsSys},
+    {"PCBOARD.SYS", 0, K::kPcboardSys, ReadPcboardSys, WritePcboardSys, kPcboardSysLocation},
+    {"USERS.SYS", 0, K::kUsersSys, ReadUsersSys, WriteUsersSys, 0},
+    {"DOOR32.SYS", 0, K::kDoor32Sys, ReadDoor32Sys, nullptr, kDoor32Location},
+    {"DOOR.SYS", 0, K::kDoorSys, ReadDoorSys, WriteDoorSys, kDoorSysLocation},
+    {"CALLINFO.BBS", 0, K::kCallInfoBbs, ReadCallInfo, WriteCallinfoBbs, kCallInfoLocation},
+    {"DORINFO", 12, K::kDorInfoDef, ReadDorInfo, WriteDorinfoDef, kDorInfoLocation},
+    {"SFDOORS.DAT", 0, K::kSfDoorsDat, ReadSfDoors, WriteSfdoorsDat, kSfDoorsLocation},
+    {"USERINFO.DAT", 0, K::kUserInfoDat, ReadUserInfoWithDoorSys, WriteUserinfoDat,
+     kUserInfoLocation},
+    {"GTUSER.BBS", 0, K::kGtUserBbs, ReadGtUser, nullptr, kGtUserLocation},
+    {"TRIBBS.SYS", 0, K::kTriBbsSys, ReadTriBbs, WriteTribbsSys, kTriBbsLocation},
 }};
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,8 +13,9 @@ namespace quorax {
 using DropFileReader = void (*)(Door& door, const std::string& path);
 using DropFileWriter = void (*)(Door& door);
 
-// One drop-file format: the name its path ends with, its kind, its reader and its writer (none
-// where the BBS does not read the file back).
+// One drop-file format: the name its path ends with, its kind, its reader, its writer (none
+// where the BBS does not read the file back) and the location of its missing file's Failure
+// 53 (0 where a missing file ends the door another way).
 struct DropFileFormat {
   std::string_view name;
   // 0: the upper-cased path ends with `name`; else `name` appears within its last so many
@@ -22,6 +24,7 @@ struct DropFileFormat {
   DropFileKind kind;
   DropFileReader read;
   DropFileWriter write;
+  int16_t location;
 };
 
 // Every format, in the order a path's name is tested against them (PCBOARD.SYS before

@@ -16,7 +16,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kGtUserLocation = 45;
 constexpr std::size_t kSeparatorBlanks = 9;
 
 using SeparatorPositions = std::array<std::size_t, kSeparatorBlanks>;

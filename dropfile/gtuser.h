@@ -7,6 +7,9 @@
 
 namespace quorax {
 
+// The location of the Failure 53 of a missing GTUSER.BBS.
+inline constexpr int16_t kGtUserLocation = 45;
+
 // Reads GTUSER.BBS, the one-line drop file of GT Power, from `path` into CallerInfo and
 // works out the caller's time left from the logon time. ComPort and NodeNumber come from the
 // configuration and are left alone. Failures: a missing file shows the drop-file screen and

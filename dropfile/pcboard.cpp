@@ -14,7 +14,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kPcboardSysLocation = 50;
 constexpr std::size_t kPcbDatLines = 119;
 constexpr std::size_t kUsersPathLine = 29;
 constexpr std::size_t kCallerLogPathLine = 30;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "session/session.h"
 
 namespace quorax {
+
+// The location of the Failure 53 of a missing PCBOARD.SYS.
+inline constexpr int16_t kPcboardSysLocation = 50;
 
 // Reader for the PCBOARD.SYS drop file at `path` (DropFileType 1): its record, then
 // PCBOARD.DAT and the caller's record of the users file. The record images are kept for the

@@ -15,7 +15,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kSfDoorsLocation = 120;
 constexpr std::size_t kSfDoorsLines = 33;
 constexpr int32_t kSecondsPerMinute = 60;
 

@@ -14,7 +14,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kTriBbsLocation = 73;
 constexpr std::size_t kTriBbsLines = 18;
 
 // TRIBBS.SYS writes a local call's speeds as "0".

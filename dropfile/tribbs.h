@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "session/session.h"
 
 namespace quorax {
+
+// The location of the Failure 53 of a missing TRIBBS.SYS.
+inline constexpr int16_t kTriBbsLocation = 73;
 
 // Reads TRIBBS.SYS, the 18-line drop file of TriBBS, from `path` into CallerInfo; its last
 // line replaces the sysop's name in DoorState. A missing file shows the drop-file screen and

@@ -10,7 +10,6 @@ namespace quorax {
 
 namespace {
 
-constexpr int16_t kUserInfoLocation = 75;
 constexpr std::size_t kUserInfoLines = 19;
 constexpr std::size_t kUserInfoNameLength = 12;  // "USERINFO.DAT"
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "session/session.h"
 
 namespace quorax {
+
+// The location of the Failure 53 of a missing USERINFO.DAT.
+inline constexpr int16_t kUserInfoLocation = 75;
 
 // The DOOR.SYS beside a USERINFO.DAT: the path with its last 12 characters replaced. It is
 // read first; USERINFO.DAT then replaces part of what it gave.
