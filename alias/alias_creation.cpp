@@ -26,7 +26,8 @@ std::string Joined(std::string_view first, std::string_view second) {
 // Puts the journal's line at its place, unless it is there: a part of it is cut back first.
 void CompleteLine(const std::string& path, const JournalLine& line) {
   if (FileLength(path) > line.lengthBefore && !CutBack(path, line.lengthBefore)) {
-    throw Failure{failure_code::kPathFileAccessError, 0};
+    throw Failure{failure_code::kPathFileAccessError, 0, path,
+                  "the part of the interrupted line could not be cut back"};
   }
   AppendLine(path, line.text);
 }
@@ -42,14 +43,16 @@ void CompleteInterruptedCreation(const ServiceSettings& settings) {
   const JournalReading reading = ReadCreationJournal(journalPath);
   if (reading.state == JournalState::kNone) return;
   if (reading.state == JournalState::kUnreadable) {
-    throw Failure{failure_code::kPathFileAccessError, 0};
+    throw Failure{failure_code::kPathFileAccessError, 0, journalPath,
+                  "not a journal of an alias creation"};
   }
   if (reading.state == JournalState::kWhole) {
     const CreationJournal& journal = reading.journal;
     const LinePlace aliasPlace = PlaceOfLine(settings.AliasDatabasePath, journal.aliasLine);
     const LinePlace userPlace = PlaceOfLine(settings.UserListPath, journal.userLine);
     if (aliasPlace == LinePlace::kChanged || userPlace == LinePlace::kChanged) {
-      throw Failure{failure_code::kPathFileAccessError, 0};
+      throw Failure{failure_code::kPathFileAccessError, 0, journalPath,
+                    "the journal no longer matches the alias files"};
     }
     if (aliasPlace == LinePlace::kMissing) {
       CompleteLine(settings.AliasDatabasePath, journal.aliasLine);

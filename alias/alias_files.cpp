@@ -110,7 +110,8 @@ bool IsForbiddenAlias(const std::string& forbiddenListPath, std::string_view ali
 
 off_t AppendLine(const std::string& path, std::string_view line) {
   if (line.find_first_of("\r\n") != std::string_view::npos) {
-    throw Failure{failure_code::kIllegalFunctionCall, 0};
+    throw Failure{failure_code::kIllegalFunctionCall, 0, path,
+                  "the line to append holds a line end"};
   }
   const FileDescriptor file = OpenRegularFile(path, O_RDWR | O_APPEND | O_CREAT);
   const off_t before = FileLength(file, path);

@@ -87,7 +87,7 @@ bool WriteCreationJournal(const std::string& journalPath, const CreationJournal&
   if (!WriteAll(file.get(), JournalText(journal)) || ::fsync(file.get()) != 0 || !file.Close()) {
     const int error = errno;
     ::unlink(journalPath.c_str());
-    throw Failure{FailureCodeFromErrno(error), 0};
+    throw Failure{FailureCodeFromErrno(error), 0, journalPath, SystemErrorText(error)};
   }
   FlushDirectoryOf(journalPath);
   return true;

@@ -1,5 +1,5 @@
 // The records a call leaves in the system log: each alias created in the mail log, a fault of
-// the service naming its file in the door's own.
+// the service naming its file in the door's own (the journal, for a creation it cannot complete).
 
 #include <gtest/gtest.h>
 
@@ -54,6 +54,30 @@ TEST(ServiceFaultRecord, NamesTheFileTheReasonAndTheFailureOnce) {
       "node 1: users.lst: No such file or directory (failure 53, File not found)";
   EXPECT_EQ(call.log.Texts(LogFacility::kDoor), std::vector<std::string>{record});
   EXPECT_EQ(call.door.TroubleLines, std::vector<std::string>{record});
+}
+
+TEST(ServiceFaultRecord, NamesTheJournalOfAnInterruptedCreationThatCannotBeCompleted) {
+  const struct {
+    std::string aliasDatabase;
+    std::string journal;
+    std::string record;
+  } cases[] = {
+      {"XY x.y\r\n", "Quorax alias creation\r\n0\r\nJS john.smith\r\n0\r\njohn.smith JS\r\nend\r\n",
+       "node 1: aliases.db.journal: the journal no longer matches the alias files (failure 75, "
+       "Path/File access error)"},
+      {"", "not a journal\r\nend\r\n",
+       "node 1: aliases.db.journal: not a journal of an alias creation (failure 75, Path/File "
+       "access error)"},
+  };
+  for (const auto& c : cases) {
+    AliasCall call;
+    call.directory.Write("aliases.db", c.aliasDatabase);
+    call.directory.Write("aliases.db.journal", c.journal);
+    call.Types(0ms, "JS\r");
+    EXPECT_EQ(call.Run(), kExitDoorDone);
+    EXPECT_EQ(call.log.Texts(LogFacility::kDoor), std::vector<std::string>{c.record});
+    EXPECT_EQ(call.directory.Read("aliases.db.journal"), c.journal);
+  }
 }
 
 }  // namespace
