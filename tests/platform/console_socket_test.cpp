@@ -53,6 +53,10 @@ struct SocketNameCase {
   std::optional<int> node;
 };
 
+void PrintTo(const SocketNameCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class SocketNameTest : public ::testing::TestWithParam<SocketNameCase> {};
 
 TEST_P(SocketNameTest, TellsTheNodeOfAName) {

@@ -136,6 +136,10 @@ struct TerminalProblemCase {
   const char* problem;
 };
 
+void PrintTo(const TerminalProblemCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class SysopViewProblemTest : public ::testing::TestWithParam<TerminalProblemCase> {};
 
 TEST_P(SysopViewProblemTest, NamesTermWhenTheTerminalCannotBeUsed) {
@@ -168,6 +172,10 @@ struct HeadlessViewCase {
   const char* type;
   bool lineIsStandardIo;
 };
+
+void PrintTo(const HeadlessViewCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SysopViewHeadlessTest : public ::testing::TestWithParam<HeadlessViewCase> {};
 

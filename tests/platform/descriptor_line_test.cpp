@@ -276,6 +276,10 @@ struct BadHandleCase {
   std::function<int()> open;
 };
 
+void PrintTo(const BadHandleCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class DescriptorLineBadHandle : public ::testing::TestWithParam<BadHandleCase> {};
 
 TEST_P(DescriptorLineBadHandle, ReportsTheDriverMissing) {

@@ -217,6 +217,10 @@ struct AttributeCase {
   int splitBg;
 };
 
+void PrintTo(const AttributeCase& c, std::ostream* out) {
+  *out << "fg " << c.fg << " bg " << c.bg;
+}
+
 class AttributeTest : public ::testing::TestWithParam<AttributeCase> {};
 
 TEST_P(AttributeTest, MakesAndSplitsTheAttributeByte) {

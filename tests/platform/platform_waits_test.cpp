@@ -58,6 +58,10 @@ struct HungUpWaitCase {
   void (*wait)(Platform&);
 };
 
+void PrintTo(const HungUpWaitCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class HungUpWaitTest : public ::testing::TestWithParam<HungUpWaitCase> {};
 
 TEST_P(HungUpWaitTest, ReturnsWithoutWaitingOnceAHangupSignalCame) {

@@ -48,6 +48,14 @@ struct CommandLineCase {
   const char* line;
 };
 
+// The arguments, each quoted and escaped; "no arguments" for none.
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+  if (c.arguments.empty()) *out << "no arguments";
+  for (std::size_t i = 0; i < c.arguments.size(); ++i) {
+    *out << (i == 0 ? "" : " ") << ::testing::PrintToString(std::string(c.arguments[i]));
+  }
+}
+
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLineTest, JoinsTheArgumentsWithSingleBlanks) {

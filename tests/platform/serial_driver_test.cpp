@@ -147,6 +147,10 @@ struct UnusableCase {
   std::function<void()> breakStandardStreams;
 };
 
+void PrintTo(const UnusableCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class SerialDriverUnusableTest : public ::testing::TestWithParam<UnusableCase> {};
 
 TEST_P(SerialDriverUnusableTest, DoesNotAnswer) {

@@ -54,6 +54,17 @@ struct DevicePathCase {
   const char* expected;
 };
 
+void PrintTo(const DevicePathCase& c, std::ostream* out) {
+  *out << "port " << c.port << ", " << c.variable;
+  if (c.value == nullptr) {
+    *out << " unset";
+  } else if (*c.value == '\0') {
+    *out << " empty";
+  } else {
+    *out << '=' << c.value;
+  }
+}
+
 class ComDevicePathTest : public ::testing::TestWithParam<DevicePathCase> {};
 
 TEST_P(ComDevicePathTest, NamesTheDeviceOfThePort) {
@@ -92,6 +103,10 @@ struct UnreachableCase {
   const char* device;
 };
 
+void PrintTo(const UnreachableCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class SerialUnreachableTest : public ::testing::TestWithParam<UnreachableCase> {};
 
 TEST_P(SerialUnreachableTest, ReportsCarrierLostUntilClosed) {
@@ -121,6 +136,10 @@ struct OpenFailureCase {
   const char* device;
   Failure failure;
 };
+
+void PrintTo(const OpenFailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SerialOpenFailureTest : public ::testing::TestWithParam<OpenFailureCase> {};
 

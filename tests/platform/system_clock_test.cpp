@@ -73,6 +73,10 @@ struct LocalTimeCase {
   LocalTime reading;
 };
 
+void PrintTo(const LocalTimeCase& c, std::ostream* out) {
+  *out << c.reading.dateText << ' ' << c.reading.timeText;
+}
+
 class LocalTimeOfTest : public ::testing::TestWithParam<LocalTimeCase> {};
 
 TEST_P(LocalTimeOfTest, WritesTheTextsAndCountsOfOneMoment) {
@@ -228,6 +232,10 @@ struct SignalledWaitCase {
   int signal;
   void (*wait)(Platform&, int);
 };
+
+void PrintTo(const SignalledWaitCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SignalledWaitTest : public ::testing::TestWithParam<SignalledWaitCase> {};
 

@@ -59,6 +59,10 @@ struct AnsiCase {
   std::vector<CellCheck> cells;
 };
 
+void PrintTo(const AnsiCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class AnsiInterpreterTest : public ::testing::TestWithParam<AnsiCase> {};
 
 TEST_P(AnsiInterpreterTest, RendersTheStream) {

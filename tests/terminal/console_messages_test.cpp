@@ -51,6 +51,10 @@ struct BrokenStreamCase {
   std::string bytes;
 };
 
+void PrintTo(const BrokenStreamCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class BrokenStreamTest : public ::testing::TestWithParam<BrokenStreamCase> {};
 
 TEST_P(BrokenStreamTest, BreaksTheStreamForGood) {
@@ -82,6 +86,10 @@ struct TerminalTypeCase {
   std::string type;
   bool accepted;
 };
+
+void PrintTo(const TerminalTypeCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class TerminalTypeTest : public ::testing::TestWithParam<TerminalTypeCase> {};
 

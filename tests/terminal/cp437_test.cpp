@@ -12,6 +12,12 @@ struct GlyphCase {
   char32_t character;
 };
 
+// The byte in hex, as the table of the code page has it.
+void PrintTo(const GlyphCase& c, std::ostream* out) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  *out << "0x" << kDigits[c.byte >> 4] << kDigits[c.byte & 0xF];
+}
+
 class Cp437Test : public ::testing::TestWithParam<GlyphCase> {};
 
 TEST_P(Cp437Test, ShowsTheByteAsThePcGlyph) {

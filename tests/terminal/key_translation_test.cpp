@@ -30,6 +30,10 @@ struct TranslationCase {
   std::vector<std::string> keys;
 };
 
+void PrintTo(const TranslationCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class KeyTranslationTest : public ::testing::TestWithParam<TranslationCase> {};
 
 TEST_P(KeyTranslationTest, GivesPcKeyStrings) {

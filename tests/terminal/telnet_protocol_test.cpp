@@ -23,6 +23,10 @@ struct StreamCase {
   std::string data;
 };
 
+void PrintTo(const StreamCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class TelnetStreams : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(TelnetStreams, LeaveTheCallersData) {
