@@ -5,6 +5,7 @@
 
 #include "door/call_monitors.h"
 #include "platform/platform.h"
+#include "terminal/screen_buffer.h"
 
 namespace quorax {
 
@@ -14,13 +15,10 @@ namespace {
 // terminal shows in two.
 constexpr std::string_view kProbeCharacter = "\xc3\xa9";
 constexpr int kProbeColumns = 2;
-constexpr int kLastColumn = 80;
-// More than a report's dozen bytes: what else the caller types is seen and forgotten.
-constexpr std::size_t kMostAnswerBytes = 64;
 
 // The probe is drawn where the cursor stands, unless the row has no room for two glyphs there.
 CursorPosition ProbePlace(CursorPosition cursor) {
-  if (cursor.col < 1 || cursor.col > kLastColumn - kProbeColumns) cursor.col = 1;
+  if (cursor.col < 1 || cursor.col > kScreenColumns - kProbeColumns) cursor.col = 1;
   return cursor;
 }
 

@@ -10,6 +10,7 @@
 #include "screen/failure_boundary.h"
 #include "screen/screen_control.h"
 #include "screen/status_line.h"
+#include "terminal/cursor_report.h"
 #include "terminal/pc_colours.h"
 
 namespace quorax {
@@ -17,8 +18,6 @@ namespace quorax {
 namespace {
 
 constexpr int kDetectionAttempts = 2;
-// Room for a whole cursor-position report behind what the caller typed meanwhile.
-constexpr std::size_t kMostAnswerBytes = 64;
 
 // Asks the terminal for its cursor position (ECMA-48 DSR 6); an ANSI terminal's report begins
 // ESC "[". What arrived in the 2-second wait when it holds a "[", read up to the end of the

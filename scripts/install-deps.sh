@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing, and the locale the tests
-# use to check that numbers read the same in every locale.
+# use to check that numbers read the same in every locale. With --without-mail-server Postfix is
+# left out: installing it would replace a machine's own mail server (exim4 and the like), which
+# a sample run of the door must never do.
 set -euo pipefail
 
 sudo_cmd=()
@@ -9,7 +11,8 @@ sudo_cmd=()
 # postfix: the tests load the exported tables with its postmap; dpkg-dev and file: the Debian
 # package's library dependencies (dpkg-shlibdeps).
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev clang libclang-rt-dev
-          locales tmux postfix dpkg-dev file)
+          locales tmux dpkg-dev file)
+[[ ${1:-} == --without-mail-server ]] || packages+=(postfix)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

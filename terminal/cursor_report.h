@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@ struct CursorPosition {
   int row = 1;
   int col = 1;
 };
+
+// What a terminal's answer is read up to: room for a whole cursor-position report behind what
+// the caller typed meanwhile.
+inline constexpr std::size_t kMostAnswerBytes = 64;
 
 // The position in the first complete cursor-position report (ECMA-48 CPR: ESC "[" row ";"
 // column "R") found in what a terminal sent; nothing when none is complete.

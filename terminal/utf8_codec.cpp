@@ -16,7 +16,13 @@ bool IsSurrogate(char32_t character) {
   return character >= 0xD800 && character <= 0xDFFF;
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& text, char32_t character) {
+  if (character < 0x80) {
+    text += static_cast<char>(character);
+    return;
+  }
   if (character < 0x800) {
     text += static_cast<char>(0xC0 | (character >> 6));
   } else {
@@ -26,8 +32,6 @@ void AppendUtf8(std::string& text, char32_t character) {
   }
   text += static_cast<char>(0x80 | (character & 0x3F));
 }
-
-}  // namespace
 
 std::string Cp437ToUtf8(std::string_view text) {
   std::string utf8;

@@ -11,6 +11,9 @@ namespace quorax {
 // substitute character, a control the line input ignores, so one keystroke stays one byte.
 inline constexpr uint8_t kNoCp437Byte = 0x1A;
 
+// Appends the UTF-8 form of a character of the Basic Multilingual Plane (every PC glyph is one).
+void AppendUtf8(std::string& text, char32_t character);
+
 // Code-page-437 text as a UTF-8 terminal shows it: bytes 0x80-0xFF become the UTF-8 form of
 // their PC glyph; ASCII and the control bytes (ESC, CR, LF, BS, BEL, DEL) pass unchanged, so
 // every escape sequence, made of ASCII only, passes unchanged too.

@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "terminal/console_messages.h"
 #include "terminal/cp437.h"
+#include "terminal/utf8_codec.h"
 #include "tools/console/console_command.h"
 
 namespace quorax {
@@ -101,19 +102,6 @@ void AwaitAnswers(std::vector<NodeQuestion>& questions) {
       if (entries[i].revents == 0 || !TakeAnswer(*waiting[i])) still.push_back(waiting[i]);
     }
     waiting = std::move(still);
-  }
-}
-
-void AppendUtf8(std::string& into, char32_t character) {
-  if (character < 0x80) {
-    into += static_cast<char>(character);
-  } else if (character < 0x800) {
-    into += static_cast<char>(0xC0 | (character >> 6));
-    into += static_cast<char>(0x80 | (character & 0x3F));
-  } else {
-    into += static_cast<char>(0xE0 | (character >> 12));
-    into += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-    into += static_cast<char>(0x80 | (character & 0x3F));
   }
 }
 
