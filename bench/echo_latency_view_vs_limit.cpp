@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "bench/caller_pty.h"
 #include "bench/echo_timing.h"
@@ -75,14 +74,11 @@ int main() {
     std::fprintf(stderr, "echo_latency_view: the keystrokes were not echoed\n");
     return 1;
   }
-  const std::vector<double>& door = times.door;
-  const std::vector<double>& limit = times.limit;
-  const double limitMedian = bench::Quantile(limit, 0.5);
-  const double doorMedian = bench::Quantile(door, 0.5);
+  const bench::EchoFigures figures = bench::FiguresOf(times);
   std::printf(
       "echo_latency_view_ratio_vs_limit: %.2f (goal <= %.1f with p99 < %.0f ms; p50 %.3f ms "
       "against the pseudo-terminal's %.3f ms, p99 %.3f ms)\n",
-      doorMedian / limitMedian, kGoalRatio, kGoalP99Milliseconds, doorMedian, limitMedian,
-      bench::Quantile(door, 0.99));
+      figures.Ratio(), kGoalRatio, kGoalP99Milliseconds, figures.doorMedian, figures.limitMedian,
+      figures.doorP99);
   return 0;
 }

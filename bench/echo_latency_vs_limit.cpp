@@ -5,7 +5,6 @@
 // processor, the caller on another.
 
 #include <cstdio>
-#include <vector>
 
 #include "bench/echo_timing.h"
 #include "bench/quorax_call.h"
@@ -33,13 +32,10 @@ int main() {
     std::fprintf(stderr, "echo_latency: the keystrokes were not echoed\n");
     return 1;
   }
-  const std::vector<double>& door = times.door;
-  const std::vector<double>& limit = times.limit;
-  const double limitMedian = bench::Quantile(limit, 0.5);
-  const double doorMedian = bench::Quantile(door, 0.5);
+  const bench::EchoFigures figures = bench::FiguresOf(times);
   std::printf(
       "echo_latency_ratio_vs_limit: %.2f (goal <= %.1f; p50 %.3f ms against the "
       "pseudo-terminal's %.3f ms, p99 %.3f ms)\n",
-      doorMedian / limitMedian, kGoalRatio, doorMedian, limitMedian, bench::Quantile(door, 0.99));
+      figures.Ratio(), kGoalRatio, figures.doorMedian, figures.limitMedian, figures.doorP99);
   return 0;
 }

@@ -68,6 +68,18 @@ inline double Quantile(std::vector<double> times, double share) {
   return times[static_cast<std::size_t>(share * static_cast<double>(times.size() - 1))];
 }
 
+// The door's echo beside the line's limit measured in the same run.
+struct EchoFigures {
+  double doorMedian;
+  double limitMedian;
+  double doorP99;
+  double Ratio() const { return doorMedian / limitMedian; }
+};
+
+inline EchoFigures FiguresOf(const EchoTimes& times) {
+  return {Quantile(times.door, 0.5), Quantile(times.limit, 0.5), Quantile(times.door, 0.99)};
+}
+
 // A child that echoes every byte the moment it comes, on a raw pseudo-terminal: the fastest
 // echo the line can carry. It runs on processor `cpu` alone unless that is -1.
 class RawEchoChild {
