@@ -5,7 +5,7 @@
 
 #include "alias/alias_files.h"
 #include "alias/creation_journal.h"
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 #include "terminal/text.h"
 
 namespace quorax {

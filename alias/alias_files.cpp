@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <functional>
 
-#include "platform/failure.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/process/failure.h"
 
 namespace quorax {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "alias/alias_files.h"
-#include "platform/failure.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/process/failure.h"
 
 namespace quorax {
 

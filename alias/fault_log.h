@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "alias/alias_service.h"
-#include "platform/clock.h"
-#include "platform/failure.h"
+#include "platform/process/clock.h"
+#include "platform/process/failure.h"
 
 namespace quorax {
 

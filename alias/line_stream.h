@@ -13,7 +13,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace quorax {
 

@@ -5,7 +5,7 @@
 
 #include "alias/alias_service.h"
 #include "alias/fault_log.h"
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 
 namespace quorax {
 

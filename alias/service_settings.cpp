@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dropfile/text_file.h"
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 
 namespace quorax {
 

@@ -17,11 +17,11 @@
 #include "bench/caller_pty.h"
 #include "door/door_exit.h"
 #include "door/wicker.h"
-#include "platform/console_terminal.h"
-#include "platform/local_console.h"
+#include "platform/line/posix_serial_port.h"
 #include "platform/posix_dos.h"
-#include "platform/posix_serial_port.h"
-#include "platform/system_clock.h"
+#include "platform/process/system_clock.h"
+#include "platform/view/console_terminal.h"
+#include "platform/view/local_console.h"
 
 namespace bench {
 

@@ -17,7 +17,7 @@
 
 #include "bench/door_on_pty.h"
 #include "door/line_input.h"
-#include "platform/console_socket.h"
+#include "platform/view/console_socket.h"
 #include "terminal/console_messages.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "bench/clock_seconds.h"
-#include "platform/hangup_signals.h"
-#include "platform/local_console.h"
+#include "platform/line/posix_serial_port.h"
 #include "platform/platform.h"
 #include "platform/posix_dos.h"
-#include "platform/posix_serial_port.h"
-#include "platform/system_clock.h"
+#include "platform/process/hangup_signals.h"
+#include "platform/process/system_clock.h"
+#include "platform/view/local_console.h"
 
 namespace {
 

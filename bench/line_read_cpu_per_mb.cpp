@@ -11,8 +11,8 @@
 
 #include "bench/caller_pty.h"
 #include "bench/clock_seconds.h"
-#include "platform/posix_serial_port.h"
-#include "platform/system_clock.h"
+#include "platform/line/posix_serial_port.h"
+#include "platform/process/system_clock.h"
 
 namespace {
 

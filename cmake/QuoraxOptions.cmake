@@ -20,11 +20,18 @@ function(quorax_set_options target)
 endfunction()
 
 # Stops the configuration when a layer's library would link a layer at or above its own.
-function(quorax_require_lower_layers target)
+# A layer's library is named after its folder: quorax_platform_line for platform/line.
+function(quorax_layer_of target result)
   string(REGEX REPLACE "^quorax_" "" layer ${target})
+  string(REPLACE "_" "/" layer ${layer})
+  set(${result} ${layer} PARENT_SCOPE)
+endfunction()
+
+function(quorax_require_lower_layers target)
+  quorax_layer_of(${target} layer)
   list(FIND QUORAX_LAYERS ${layer} own_rank)
   foreach(linked IN LISTS ARGN)
-    string(REGEX REPLACE "^quorax_" "" linked_layer ${linked})
+    quorax_layer_of(${linked} linked_layer)
     list(FIND QUORAX_LAYERS ${linked_layer} rank)
     if(rank EQUAL -1 OR NOT rank LESS own_rank)
       message(FATAL_ERROR "${target} links ${linked}, which is not a layer below it")

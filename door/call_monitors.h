@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/clock.h"
+#include "platform/process/clock.h"
 #include "session/session.h"
 
 namespace quorax {

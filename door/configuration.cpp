@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dropfile/text_file.h"
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 #include "terminal/text.h"
 
 namespace quorax {

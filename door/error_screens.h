@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/local_console.h"
+#include "platform/view/local_console.h"
 
 namespace quorax {
 

@@ -6,7 +6,7 @@
 #include "door/interrupted_input.h"
 #include "door/line_input.h"
 #include "door/terminal_prompts.h"
-#include "platform/clock.h"
+#include "platform/process/clock.h"
 #include "screen/display.h"
 #include "screen/failure_boundary.h"
 #include "screen/screen_control.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
+#include "platform/process/clock.h"
 #include "session/records.h"
 #include "terminal/text.h"
 

@@ -6,7 +6,7 @@
 #include "dropfile/line_rules.h"
 #include "dropfile/reader_steps.h"
 #include "dropfile/text_file.h"
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 
 namespace quorax {
 

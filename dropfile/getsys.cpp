@@ -4,7 +4,7 @@
 
 #include "dropfile/conversions.h"
 #include "dropfile/drop_file_formats.h"
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 #include "screen/failure_boundary.h"
 
 namespace quorax {

@@ -9,8 +9,8 @@
 #include "dropfile/conversions.h"
 #include "dropfile/reader_steps.h"
 #include "dropfile/text_file.h"
-#include "platform/clock.h"
-#include "platform/failure.h"
+#include "platform/process/clock.h"
+#include "platform/process/failure.h"
 
 namespace quorax {
 

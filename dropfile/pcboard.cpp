@@ -8,7 +8,7 @@
 #include "dropfile/pcboard_layout.h"
 #include "dropfile/reader_steps.h"
 #include "dropfile/text_file.h"
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 
 namespace quorax {
 

@@ -1,7 +1,7 @@
 #include "dropfile/pcboard_layout.h"
 
 #include "dropfile/conversions.h"
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 
 namespace quorax {
 

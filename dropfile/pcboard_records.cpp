@@ -7,8 +7,8 @@
 #include <cassert>
 #include <cerrno>
 
-#include "platform/failure.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/process/failure.h"
 
 namespace quorax {
 

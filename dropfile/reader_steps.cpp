@@ -4,9 +4,9 @@
 #include <system_error>
 
 #include "dropfile/text_file.h"
-#include "platform/failure.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/platform.h"
+#include "platform/process/failure.h"
 #include "terminal/pc_colours.h"
 
 namespace quorax {

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "platform/failure.h"
-#include "platform/file_replacement.h"
-#include "platform/files.h"
+#include "platform/files/file_replacement.h"
+#include "platform/files/files.h"
+#include "platform/process/failure.h"
 #include "terminal/text.h"
 
 namespace quorax {

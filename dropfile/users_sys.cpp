@@ -9,7 +9,7 @@
 #include "dropfile/pcboard.h"
 #include "dropfile/pcboard_layout.h"
 #include "dropfile/text_file.h"
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 
 namespace quorax {
 

@@ -20,8 +20,8 @@
 
 #include "door/line_input.h"
 #include "fuzz/fuzz_directory.h"
-#include "platform/clock.h"
-#include "platform/failure.h"
+#include "platform/process/clock.h"
+#include "platform/process/failure.h"
 #include "terminal/key_codes.h"
 #include "terminal/screen_buffer.h"
 #include "tests/harness/session_support.h"

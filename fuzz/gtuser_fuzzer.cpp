@@ -6,7 +6,7 @@
 
 #include "dropfile/gtuser.h"
 #include "fuzz/text_drop_file_fuzz.h"
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   namespace failure_code = quorax::failure_code;

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/console_terminal.h"
-#include "platform/local_console.h"
+#include "platform/view/console_terminal.h"
+#include "platform/view/local_console.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dropfile/pcboard.h"
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 #include "tests/dropfile/pcboard_fixtures.h"
 #include "tests/harness/test_platform.h"
 

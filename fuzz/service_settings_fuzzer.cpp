@@ -10,7 +10,7 @@
 
 #include "alias/service_settings.h"
 #include "fuzz/fuzz_directory.h"
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz/fuzz_directory.h"
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 #include "session/session.h"
 #include "tests/harness/test_platform.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 #include "screen/display.h"
 #include "tests/harness/test_platform.h"
 

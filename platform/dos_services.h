@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sysop_view_offer.h"
+#include "platform/view/sysop_view_offer.h"
 
 namespace quorax {
 

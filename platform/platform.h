@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/clock.h"
 #include "platform/dos_services.h"
-#include "platform/local_console.h"
-#include "platform/serial_port.h"
-#include "platform/system_log.h"
+#include "platform/line/serial_port.h"
+#include "platform/process/clock.h"
+#include "platform/process/system_log.h"
+#include "platform/view/local_console.h"
 
 namespace quorax {
 

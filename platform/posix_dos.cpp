@@ -7,12 +7,12 @@
 
 #include <cstdlib>
 
-#include "platform/console_socket.h"
-#include "platform/curses_terminal.h"
-#include "platform/files.h"
-#include "platform/hangup_signals.h"
-#include "platform/local_console.h"
-#include "platform/shell_process.h"
+#include "platform/files/files.h"
+#include "platform/process/hangup_signals.h"
+#include "platform/process/shell_process.h"
+#include "platform/view/console_socket.h"
+#include "platform/view/curses_terminal.h"
+#include "platform/view/local_console.h"
 #include "terminal/text.h"
 
 namespace quorax {

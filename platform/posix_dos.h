@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/attachable_view.h"
-#include "platform/console_terminal.h"
 #include "platform/dos_services.h"
+#include "platform/view/attachable_view.h"
+#include "platform/view/console_terminal.h"
 
 namespace quorax {
 

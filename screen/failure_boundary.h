@@ -3,7 +3,7 @@
 #include <new>
 #include <utility>
 
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 #include "screen/failure_report.h"
 #include "session/session.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 #include "session/session.h"
 
 namespace quorax {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/failure.h"
 #include "platform/platform.h"
+#include "platform/process/failure.h"
 #include "session/command_line_options.h"
 #include "session/records.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_terminal.h"
-#include "platform/failure.h"
+#include "platform/line/posix_serial_port.h"
 #include "platform/posix_dos.h"
-#include "platform/posix_serial_port.h"
+#include "platform/process/failure.h"
+#include "platform/view/console_terminal.h"
 #include "session/session.h"
 #include "tools/dropinfo_command.h"
 #include "tools/instant_clock.h"

@@ -6,8 +6,8 @@
 #include "dropfile/getsys.h"
 #include "dropfile/putsys.h"
 #include "dropfile/reader_steps.h"
-#include "platform/clock.h"
-#include "platform/failure.h"
+#include "platform/process/clock.h"
+#include "platform/process/failure.h"
 #include "session/time_bookkeeping.h"
 #include "tools/record_fields.h"
 

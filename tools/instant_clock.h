@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/system_clock.h"
+#include "platform/process/system_clock.h"
 
 namespace quorax {
 

@@ -7,13 +7,13 @@
 #include "alias/program_information.h"
 #include "alias/quorax.h"
 #include "door/caller_line.h"
-#include "platform/local_console.h"
+#include "platform/line/posix_serial_port.h"
 #include "platform/platform.h"
 #include "platform/posix_dos.h"
-#include "platform/posix_serial_port.h"
+#include "platform/process/syslog_log.h"
+#include "platform/process/system_clock.h"
 #include "platform/standard_error.h"
-#include "platform/syslog_log.h"
-#include "platform/system_clock.h"
+#include "platform/view/local_console.h"
 #include "session/session.h"
 
 namespace {

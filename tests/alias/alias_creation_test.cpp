@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/failure.h"
-#include "platform/hangup_signals.h"
+#include "platform/process/failure.h"
+#include "platform/process/hangup_signals.h"
 #include "tests/harness/child_process.h"
 #include "tests/harness/failure_of.h"
 #include "tests/harness/temp_dir.h"

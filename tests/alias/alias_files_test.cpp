@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 #include "tests/harness/child_process.h"
 #include "tests/harness/failure_of.h"
 #include "tests/harness/temp_dir.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 #include "tests/harness/failure_of.h"
 #include "tests/harness/temp_dir.h"
 #include "tests/harness/text_lines.h"

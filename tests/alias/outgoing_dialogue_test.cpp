@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/process/clock.h"
 #include "tests/alias/alias_call.h"
 
 namespace quorax {

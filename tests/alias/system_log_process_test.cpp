@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/syslog_log.h"
+#include "platform/process/syslog_log.h"
 #include "tests/harness/temp_dir.h"
 
 namespace quorax::testing {

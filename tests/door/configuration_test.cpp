@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 #include "tests/harness/failure_of.h"
 #include "tests/harness/fake_dos.h"
 #include "tests/harness/temp_dir.h"

@@ -7,7 +7,7 @@
 
 #include "door/line_input.h"
 #include "door/wicker.h"
-#include "platform/posix_serial_port.h"
+#include "platform/line/posix_serial_port.h"
 #include "tests/door/bbs_call.h"
 #include "tests/harness/serial_pty.h"
 

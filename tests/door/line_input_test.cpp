@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "door/line_input.h"
-#include "platform/console_terminal.h"
+#include "platform/view/console_terminal.h"
 #include "screen/display.h"
 #include "terminal/key_codes.h"
 #include "tests/door/bbs_call.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 
 namespace quorax {
 namespace {

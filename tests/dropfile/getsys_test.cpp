@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dropfile/putsys.h"
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 #include "tests/harness/failure_of.h"
 #include "tests/harness/test_platform.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dropfile/getsys.h"
-#include "platform/failure.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/process/failure.h"
 #include "tests/dropfile/pcboard_fixtures.h"
 #include "tests/harness/failure_of.h"
 #include "tests/harness/test_platform.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 #include "tests/dropfile/pcboard_fixtures.h"
 #include "tests/harness/failure_of.h"
 #include "tests/harness/screen_text.h"

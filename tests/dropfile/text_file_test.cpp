@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dropfile/putsys.h"
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 #include "tests/harness/child_process.h"
 #include "tests/harness/failure_of.h"
 #include "tests/harness/temp_dir.h"

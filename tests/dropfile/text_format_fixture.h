@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dropfile/line_rules.h"
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 #include "session/session.h"
 #include "tests/harness/failure_of.h"
 #include "tests/harness/test_platform.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 
 namespace quorax::testing {
 

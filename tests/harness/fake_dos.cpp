@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/files.h"
-#include "platform/local_console.h"
+#include "platform/files/files.h"
+#include "platform/view/local_console.h"
 #include "tests/harness/screen_text.h"
 
 namespace quorax::testing {

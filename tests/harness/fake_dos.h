@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/dos_services.h"
+#include "platform/process/clock.h"
 
 namespace quorax::testing {
 

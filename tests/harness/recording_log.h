@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/system_log.h"
+#include "platform/process/system_log.h"
 
 namespace quorax::testing {
 

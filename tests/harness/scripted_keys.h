@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/console_terminal.h"
+#include "platform/view/console_terminal.h"
 #include "tests/harness/simulated_clock.h"
 
 namespace quorax::testing {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/serial_port.h"
+#include "platform/line/serial_port.h"
 #include "tests/harness/simulated_clock.h"
 
 namespace quorax::testing {

@@ -15,9 +15,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/attachable_view.h"
-#include "platform/console_socket.h"
-#include "platform/local_console.h"
+#include "platform/view/attachable_view.h"
+#include "platform/view/console_socket.h"
+#include "platform/view/local_console.h"
 #include "terminal/console_messages.h"
 #include "tests/harness/child_process.h"
 

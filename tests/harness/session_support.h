@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 #include "session/session.h"
 #include "tests/harness/screen_text.h"
 #include "tests/harness/test_platform.h"

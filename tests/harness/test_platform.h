@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/local_console.h"
 #include "platform/platform.h"
+#include "platform/view/local_console.h"
 #include "session/session.h"
 #include "tests/harness/fake_dos.h"
 #include "tests/harness/recording_log.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hangup_signals.h"
+#include "platform/process/hangup_signals.h"
 #include "tests/harness/fake_dos.h"
 #include "tests/harness/temp_dir.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 
 namespace quorax {
 

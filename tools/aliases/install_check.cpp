@@ -8,7 +8,7 @@
 #include "dropfile/drop_file_formats.h"
 #include "dropfile/getsys.h"
 #include "dropfile/text_file.h"
-#include "platform/file_access.h"
+#include "platform/files/file_access.h"
 #include "platform/posix_dos.h"
 #include "terminal/text.h"
 #include "tools/aliases/printable.h"

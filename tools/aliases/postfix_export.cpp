@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_replacement.h"
+#include "platform/files/file_replacement.h"
 #include "tools/aliases/alias_records.h"
 #include "tools/aliases/file_failure.h"
 #include "tools/aliases/postfix_export.h"

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "platform/failure.h"
-#include "platform/program_run.h"
+#include "platform/process/failure.h"
+#include "platform/process/program_run.h"
 #include "terminal/printable.h"
 #include "tools/aliases/tool_exit_codes.h"
 

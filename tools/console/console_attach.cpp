@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/console_socket.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/view/console_socket.h"
 #include "terminal/console_messages.h"
 #include "tools/console/console_command.h"
 #include "tools/console/raw_terminal.h"

@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-#include "platform/console_socket.h"
+#include "platform/view/console_socket.h"
 #include "tools/console/console_attach.h"
 #include "tools/console/node_listing.h"
 

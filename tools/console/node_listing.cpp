@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/console_socket.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/view/console_socket.h"
 #include "terminal/console_messages.h"
 #include "terminal/cp437.h"
 #include "terminal/utf8_codec.h"

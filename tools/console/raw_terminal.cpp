@@ -6,7 +6,7 @@
 #include <term.h>
 #include <unistd.h>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace quorax {
 

@@ -9,10 +9,10 @@
 #include "door/door_exit.h"
 #include "door/line_input.h"
 #include "door/wicker.h"
-#include "platform/local_console.h"
+#include "platform/line/posix_serial_port.h"
 #include "platform/posix_dos.h"
-#include "platform/posix_serial_port.h"
-#include "platform/system_clock.h"
+#include "platform/process/system_clock.h"
+#include "platform/view/local_console.h"
 #include "screen/display.h"
 
 int main(int argc, char** argv) {

@@ -11,7 +11,7 @@
 
 #include "alias/alias_creation.h"
 #include "alias/creation_journal.h"
-#include "platform/failure.h"
+#include "platform/process/failure.h"
 #include "tests/harness/child_process.h"
 #include "tests/harness/failure_of.h"
 #include "tests/tools/aliases/alias_system.h"
