@@ -97,7 +97,8 @@ int PosixDos::RunShell(const std::string& command) {
     interrupts.RestoreInChild();
     ExecShell(shell, command);
   }
-  return WaitForExit(child);
+  // The shell shares the door's process group on the sysop's terminal: a hang-up ends it alone.
+  return WaitForShellExit(child, child, kShellGrace);
 }
 
 void PosixDos::InstallHangupSignals() {

@@ -2,8 +2,8 @@
 
 #include <poll.h>
 
+#include <array>
 #include <ctime>
-#include <vector>
 
 #include "platform/process/hangup_signals.h"
 
@@ -16,14 +16,8 @@ using std::chrono::system_clock;
 
 namespace {
 
-std::vector<pollfd> PollList(std::span<const WakeSource* const> sources) {
-  std::vector<pollfd> list;
-  for (const WakeSource* source : sources) {
-    const int descriptor = source->PollDescriptor();
-    if (descriptor != -1) list.push_back({descriptor, POLLIN, 0});
-  }
-  return list;
-}
+// The door waits for the caller's line and the sysop's keyboard at most.
+constexpr std::size_t kMostWakeSources = 4;
 
 // How long a wait may last to reach the deadline without returning before it.
 milliseconds RemainingUntil(milliseconds deadline) {
@@ -58,13 +52,22 @@ milliseconds SystemClock::NextWholeSecond() const {
   return ceil<milliseconds>(steady + std::chrono::seconds(1) - intoSecond);
 }
 
+// Readiness, the timeout and a hang-up signal all end the wait alike: the caller re-checks its
+// conditions. Each source polled is told what the wait found of its descriptor.
 void SystemClock::WaitUntil(milliseconds deadline, std::span<const WakeSource* const> sources) {
   const milliseconds remaining = RemainingUntil(deadline);
   if (remaining.count() <= 0 || InputHeld(sources)) return;
-  std::vector<pollfd> list = PollList(sources);
-  // Readiness, the timeout and a hang-up signal all end the wait alike: the caller re-checks
-  // its conditions, so the result needs no inspection.
-  PollOpenToHangup(list, remaining);
+  std::array<pollfd, kMostWakeSources> list{};
+  std::array<const WakeSource*, kMostWakeSources> polled{};
+  std::size_t count = 0;
+  for (const WakeSource* source : sources) {
+    const int descriptor = source->PollDescriptor();
+    if (descriptor == -1 || count == list.size()) continue;
+    list[count] = {descriptor, POLLIN, 0};
+    polled[count++] = source;
+  }
+  PollOpenToHangup({list.data(), count}, remaining);
+  for (std::size_t i = 0; i < count; ++i) polled[i]->TakeWaitResult(list[i].revents != 0);
 }
 
 }  // namespace quorax

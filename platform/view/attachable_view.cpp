@@ -4,14 +4,15 @@
 #include <signal.h>
 #include <sys/epoll.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <optional>
 #include <utility>
 
+#include "platform/process/hangup_signals.h"
 #include "platform/process/shell_process.h"
 
 namespace quorax {
@@ -23,8 +24,12 @@ namespace {
 constexpr std::size_t kMostNewcomers = 4;
 // Connections taken per look, so that a flood of them cannot keep the door here.
 constexpr int kMostAcceptedPerLook = 8;
-// What the view's pseudo-terminal can hold is far below this: one look drains it.
-constexpr std::size_t kLargestDrawnPiece = std::size_t{256} << 10;
+// The shell's output relayed per look, so that a shell that writes without end cannot keep the
+// door here.
+constexpr std::size_t kLargestShellOutputPiece = std::size_t{256} << 10;
+// Descriptors a look takes the readiness of at once: the listener, the shell's output, the
+// console and the newcomers.
+constexpr int kMostReadyPerLook = 8;
 constexpr int kLargestWindowSide = 1000;
 
 bool IsUsableSize(const WindowSize& size) {
@@ -73,6 +78,7 @@ AttachableView::AttachableView(Settings settings, std::unique_ptr<ViewPty> pty,
 AttachableView::~AttachableView() {
   if (!console_) return;
   curses_.reset();
+  drawn_ = true;
   Relay();
   if (console_) console_->Send(ConsoleMessageKind::kEnded);
 }
@@ -90,12 +96,37 @@ void AttachableView::Unwatch(int descriptor) const {
   ::epoll_ctl(events_.get(), EPOLL_CTL_DEL, descriptor, nullptr);
 }
 
-// The attached console first: one that has just gone makes room for a newcomer.
+// The attached console first: one that has just gone makes room for a newcomer. A wait that
+// has just found nothing ready spares one look.
 void AttachableView::Serve() {
-  ServeConsole();
-  AcceptConnections();
-  ServeNewcomers();
+  if (std::exchange(readiness_, Readiness::kUnknown) == Readiness::kQuiet) return;
+  const ReadyNow ready = LookWhatIsReady();
+  if (ready.console) ServeConsole();
+  if (ready.listener) AcceptConnections();
+  if (ready.newcomers) ServeNewcomers();
+  shellOutputReady_ = shellOutputReady_ || ready.shellOutput;
   Relay();
+}
+
+AttachableView::ReadyNow AttachableView::LookWhatIsReady() const {
+  std::array<epoll_event, kMostReadyPerLook> events{};
+  const int count = ::epoll_wait(events_.get(), events.data(), kMostReadyPerLook, 0);
+  ReadyNow ready;
+  for (int i = 0; i < count; ++i) {
+    const int descriptor = events[static_cast<std::size_t>(i)].data.fd;
+    if (console_ && descriptor == console_->Descriptor()) {
+      ready.console = true;
+    } else if (descriptor == listener_->Descriptor()) {
+      ready.listener = true;
+    } else if (descriptor == pty_->Master()) {
+      ready.shellOutput = true;
+    } else {
+      ready.newcomers = true;
+    }
+  }
+  // More descriptors ready than one look takes: the newcomers may be among those left.
+  if (count == kMostReadyPerLook) ready.newcomers = true;
+  return ready;
 }
 
 void AttachableView::AcceptConnections() {
@@ -160,7 +191,8 @@ void AttachableView::Refuse(std::unique_ptr<ConsoleLink> link, const std::string
 void AttachableView::Attach(std::unique_ptr<ConsoleLink> link, const AttachRequest& request) {
   pty_->Flush();
   pty_->Resize(request.size);
-  curses_ = CursesTerminal::OpenOnDevice(pty_->Slave(), request.terminalType);
+  curses_ = CursesTerminal::OpenOnDevice(pty_->Slave(), pty_->Drawing(), request.terminalType,
+                                         request.size.rows, request.size.columns);
   if (!curses_) {
     pty_->Flush();
     Refuse(std::move(link),
@@ -169,50 +201,63 @@ void AttachableView::Attach(std::unique_ptr<ConsoleLink> link, const AttachReque
   }
   size_ = request.size;
   suspended_ = false;
+  keysTyped_ = false;
   console_ = std::move(link);
   consoleOutputWatched_ = false;
   Watch(console_->Descriptor(), EPOLLIN | EPOLLRDHUP);
-  Watch(pty_->Slave(), EPOLLIN);
   if (screen_ != nullptr) curses_->Show(*screen_);
+  drawn_ = true;
   Relay();
 }
 
+// Of the window sizes a look brings, only the last counts: a window's edge dragged across the
+// screen redraws the view once.
 void AttachableView::ServeConsole() {
   if (!console_) return;
   if (!console_->Receive()) return Detach();
+  std::optional<WindowSize> resized;
   while (console_) {
     const std::optional<ConsoleMessage> message = console_->Next();
     if (!message) {
       if (console_->Broken()) Detach();
-      return;
+      break;
     }
-    TakeConsoleMessage(*message);
+    if (message->kind != ConsoleMessageKind::kWindowSize) {
+      TakeConsoleMessage(*message);
+      continue;
+    }
+    resized = DecodeWindowSize(message->payload);
+    if (!resized || !IsUsableSize(*resized)) return Detach();
   }
+  if (console_ && resized) Resize(*resized);
 }
 
 void AttachableView::TakeConsoleMessage(const ConsoleMessage& message) {
-  if (message.kind == ConsoleMessageKind::kKeys) {
-    pty_->TypeKeys(message.payload);
-    return;
-  }
-  const std::optional<WindowSize> size = DecodeWindowSize(message.payload);
-  if (message.kind != ConsoleMessageKind::kWindowSize || !size || !IsUsableSize(*size)) {
-    return Detach();
-  }
-  size_ = *size;
+  if (message.kind != ConsoleMessageKind::kKeys) return Detach();
+  pty_->TypeKeys(message.payload);
+  keysTyped_ = true;
+}
+
+void AttachableView::Resize(const WindowSize& size) {
+  size_ = size;
   pty_->Resize(size_);
   if (suspended_) {
     resizedWhileSuspended_ = true;
   } else if (curses_) {
     curses_->Resize(size_.rows, size_.columns);
+    drawn_ = true;
   }
 }
 
-// Hands what the view drew to the console; without one it is dropped.
+// Hands what the view drew and the shell wrote to the console; without one it is dropped.
 void AttachableView::Relay() {
   std::string drawn;
-  pty_->TakeDrawn(drawn, kLargestDrawnPiece);
+  if (std::exchange(drawn_, false)) pty_->TakeDrawing(drawn);
+  if (std::exchange(shellOutputReady_, false)) {
+    pty_->TakeShellOutput(drawn, kLargestShellOutputPiece);
+  }
   if (!console_) return;
+  if (drawn.empty() && !console_->Queued()) return;
   const bool kept =
       drawn.empty() ? console_->Flush() : console_->Send(ConsoleMessageKind::kView, drawn);
   if (!kept) return Detach();
@@ -230,32 +275,39 @@ void AttachableView::WatchConsoleOutput() {
 void AttachableView::Detach() {
   if (!console_) return;
   Unwatch(console_->Descriptor());
-  Unwatch(pty_->Slave());
   console_.reset();
   curses_.reset();
   pty_->Flush();
-  if (shell_ > 0) ::kill(-shell_, SIGHUP);
 }
 
 void AttachableView::Show(const ScreenBuffer& screen) {
   screen_ = &screen;
   if (!console_) return;
-  if (!suspended_) curses_->Show(screen);
+  if (!suspended_) {
+    curses_->Show(screen);
+    drawn_ = true;
+  }
   Relay();
 }
 
+// Curses is asked for keys only when some have been typed since it last found none.
 std::string AttachableView::ReadKey() {
   Serve();
-  if (!curses_ || suspended_) return {};
+  if (!curses_ || suspended_ || !InputHeld()) return {};
   std::string key = curses_->ReadKey();
+  keysTyped_ = keysTyped_ && !key.empty();
+  // Curses draws the view anew when it finds the terminal resized among the keys.
+  drawn_ = true;
   Relay();
   return key;
 }
 
 bool AttachableView::KeyWaiting() {
   Serve();
-  if (!curses_ || suspended_) return false;
+  if (!curses_ || suspended_ || !InputHeld()) return false;
   const bool waiting = curses_->KeyWaiting();
+  keysTyped_ = waiting;
+  drawn_ = true;
   Relay();
   return waiting;
 }
@@ -263,6 +315,7 @@ bool AttachableView::KeyWaiting() {
 void AttachableView::Bell() {
   if (!curses_ || suspended_) return;
   curses_->Bell();
+  drawn_ = true;
   Relay();
 }
 
@@ -270,6 +323,7 @@ void AttachableView::Suspend() {
   suspended_ = true;
   if (!curses_) return;
   curses_->Suspend();
+  drawn_ = true;
   Relay();
 }
 
@@ -278,36 +332,47 @@ void AttachableView::Resume() {
   if (!curses_) return;
   curses_->Resume();
   if (std::exchange(resizedWhileSuspended_, false)) curses_->Resize(size_.rows, size_.columns);
+  drawn_ = true;
   Relay();
 }
 
+// The shell gets the terminal's line discipline as a new terminal has it, the view its own
+// back afterwards.
 int AttachableView::RunShell(const std::string& shell, const std::string& command) {
   if (!console_) return -1;
+  pty_->EnterShellMode();
   const pid_t child = ::fork();
-  if (child < 0) return -1;
   if (child == 0) StartShellOn(pty_->Slave(), shell, command);
-  shell_ = child;
-  // The shell reads the keys now; the door would only see them waiting.
-  Unwatch(pty_->Slave());
-  const int status = WaitForShell(child);
-  shell_ = -1;
-  if (console_) Watch(pty_->Slave(), EPOLLIN);
+  int status = -1;
+  if (child > 0) {
+    shell_ = child;
+    status = WaitForShell(child);
+    shell_ = -1;
+  }
+  pty_->EnterViewMode();
   return status;
 }
 
-// Relays between the console and the shell until the shell ends. A descriptor of the child
-// (pidfd) ends the wait when it does; without one the wait looks again ten times a second.
+// Relays between the console and the shell until the shell ends. A console that goes, or a
+// hang-up signal to the door, ends the shell; once a hang-up signal has come, the waits no
+// longer let signals through (one recorded would end every wait at once).
 int AttachableView::WaitForShell(pid_t shell) {
-  const FileDescriptor exitWatch(static_cast<int>(::syscall(SYS_pidfd_open, shell, 0)));
-  const bool exitWatched = exitWatch.get() >= 0;
+  const ChildExitWatch exitWatch(shell);
+  std::optional<ShellHangUp> ending;
   for (;;) {
     Serve();
-    int status = 0;
-    const pid_t ended = ::waitpid(shell, &status, WNOHANG);
-    if (ended == shell) return ExitStatusOf(status);
-    if (ended < 0 && errno != EINTR) return -1;
-    std::array<pollfd, 2> entries{{{events_.get(), POLLIN, 0}, {exitWatch.get(), POLLIN, 0}}};
-    ::poll(entries.data(), exitWatched ? 2 : 1, exitWatched ? -1 : 100);
+    if (const std::optional<int> status = exitWatch.ExitStatus()) return *status;
+    const bool hungUp = HangupSignalled();
+    if (!ending && (!console_ || hungUp)) ending.emplace(-shell, settings_.shellGrace);
+    const std::chrono::milliseconds timeout =
+        ending ? std::min(exitWatch.Patience(), ending->Step()) : exitWatch.Patience();
+    std::array<pollfd, 2> entries{
+        {{events_.get(), POLLIN, 0}, {exitWatch.Descriptor(), POLLIN, 0}}};
+    if (hungUp) {
+      ::poll(entries.data(), entries.size(), static_cast<int>(timeout.count()));
+    } else {
+      PollOpenToHangup(entries, timeout);
+    }
   }
 }
 

@@ -2,12 +2,14 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/files/files.h"
+#include "platform/process/shell_process.h"
 #include "platform/view/console_link.h"
 #include "platform/view/console_socket.h"
 #include "platform/view/console_terminal.h"
@@ -31,6 +33,8 @@ class AttachableView final : public ConsoleTerminal {
     int node = 0;
     bool groupAccess = false;
     std::function<CallSummary()> summary;
+    // How long the shell has after each signal when it is ended (see ShellHangUp).
+    std::chrono::milliseconds shellGrace = kShellGrace;
   };
 
   // Nothing when the socket or the pseudo-terminal cannot be had.
@@ -47,19 +51,36 @@ class AttachableView final : public ConsoleTerminal {
   void Suspend() override;
   void Resume() override;
   int PollDescriptor() const override { return events_.get(); }
-  bool InputHeld() const override { return curses_ && !suspended_ && curses_->InputHeld(); }
+  bool InputHeld() const override {
+    return curses_ && !suspended_ && (keysTyped_ || curses_->InputHeld());
+  }
+  void TakeWaitResult(bool ready) const override {
+    readiness_ = ready ? Readiness::kUnknown : Readiness::kQuiet;
+  }
 
   // Runs the shell on the attached console's terminal and relays it until the shell ends; a
-  // console that goes meanwhile hangs it up. Its exit status as WaitForExit gives it; -1 when
-  // no console is attached or the shell cannot be started.
+  // console that goes meanwhile, or a hang-up signal to the door, ends the shell's process
+  // group (ShellHangUp). Its exit status as WaitForExit gives it; -1 when no console is
+  // attached or the shell cannot be started.
   int RunShell(const std::string& shell, const std::string& command);
 
   bool Attached() const { return console_ != nullptr; }
   const std::string& SocketPath() const { return listener_->Path(); }
-  // Serves the socket, the console and the pseudo-terminal once, without waiting.
+  // Serves what is ready of the socket, the console and the pseudo-terminal once, without
+  // waiting.
   void Serve();
 
  private:
+  // What the last wait found of the view's descriptor: nothing (quiet), so that one look can
+  // skip it, or something or it cannot tell (unknown), so that the look finds out.
+  enum class Readiness { kUnknown, kQuiet };
+  // Which of the view's descriptors a look found ready.
+  struct ReadyNow {
+    bool console = false;
+    bool listener = false;
+    bool newcomers = false;
+    bool shellOutput = false;
+  };
   AttachableView(Settings settings, std::unique_ptr<ViewPty> pty,
                  std::unique_ptr<ConsoleListener> listener, FileDescriptor events);
 
@@ -67,8 +88,10 @@ class AttachableView final : public ConsoleTerminal {
   void ServeNewcomers();
   void Answer(std::unique_ptr<ConsoleLink> link, const ConsoleMessage& first);
   void Attach(std::unique_ptr<ConsoleLink> link, const AttachRequest& request);
+  ReadyNow LookWhatIsReady() const;
   void ServeConsole();
   void TakeConsoleMessage(const ConsoleMessage& message);
+  void Resize(const WindowSize& size);
   void Relay();
   void Detach();
   void Refuse(std::unique_ptr<ConsoleLink> link, const std::string& reason);
@@ -89,6 +112,12 @@ class AttachableView final : public ConsoleTerminal {
   WindowSize size_{};
   bool suspended_ = false;
   bool resizedWhileSuspended_ = false;
+  // Keys written to the pseudo-terminal that curses may not have taken yet.
+  bool keysTyped_ = false;
+  // Curses has drawn since the drawing was last relayed.
+  bool drawn_ = false;
+  bool shellOutputReady_ = false;
+  mutable Readiness readiness_ = Readiness::kUnknown;
   pid_t shell_ = -1;
 };
 

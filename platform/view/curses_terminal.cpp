@@ -243,12 +243,13 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open(std::string& whyNot) {
   return terminal;
 }
 
-std::unique_ptr<CursesTerminal> CursesTerminal::OpenOnDevice(int descriptor,
-                                                             const std::string& type) {
+std::unique_ptr<CursesTerminal> CursesTerminal::OpenOnDevice(int keys, int drawing,
+                                                             const std::string& type, int rows,
+                                                             int columns) {
   auto session = std::make_unique<Session>();
-  if (::tcgetattr(descriptor, &session->savedModes) != 0) return nullptr;
-  FILE* output = StreamOnCopy(descriptor, "w");
-  FILE* input = StreamOnCopy(descriptor, "r");
+  if (::tcgetattr(keys, &session->savedModes) != 0) return nullptr;
+  FILE* output = StreamOnCopy(drawing, "w");
+  FILE* input = StreamOnCopy(keys, "r");
   if (output == nullptr || input == nullptr) {
     if (output != nullptr) std::fclose(output);
     if (input != nullptr) std::fclose(input);
@@ -257,13 +258,15 @@ std::unique_ptr<CursesTerminal> CursesTerminal::OpenOnDevice(int descriptor,
   session->output = output;
   session->input = input;
   session->ownsStreams = true;
-  // The device's own size counts, not LINES and COLUMNS left in the door's environment.
-  use_tioctl(TRUE);
   // The console that attaches shows UTF-8, whatever locale the BBS started the door in.
   std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
   std::string whyNot;
-  return TakeOver(std::move(session), type, whyNot);
+  std::unique_ptr<CursesTerminal> terminal = TakeOver(std::move(session), type, whyNot);
+  if (!terminal) return nullptr;
+  terminal->heldSize_ = {rows, columns};
+  resize_term(rows, columns);
+  return terminal;
 }
 
 std::unique_ptr<CursesTerminal> CursesTerminal::TakeOver(std::unique_ptr<Session> session,
@@ -350,6 +353,8 @@ void CursesTerminal::CollectKeys() {
   int kind = ERR;
   while (inputs.size() < kLargestBurst && (kind = get_wch(&value)) != ERR) {
     if (kind == KEY_CODE_YES && value == KEY_RESIZE) {
+      // A held terminal's size is the door's to tell: curses found none on the drawing.
+      if (heldSize_) resize_term(heldSize_->first, heldSize_->second);
       if (shown_) Draw(*shown_, true);
       continue;
     }
@@ -394,6 +399,7 @@ void CursesTerminal::Resume() {
 }
 
 void CursesTerminal::Resize(int rows, int columns) {
+  if (heldSize_) heldSize_ = {rows, columns};
   resize_term(rows, columns);
   clearok(curscr, TRUE);
   if (shown_) Draw(*shown_, true);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/view/console_terminal.h"
 #include "terminal/screen_buffer.h"
@@ -22,10 +23,13 @@ class CursesTerminal final : public ConsoleTerminal {
   static std::unique_ptr<CursesTerminal> Open();
   // The same, with `whyNot` telling why there is no view (TERM unset or unknown, ...).
   static std::unique_ptr<CursesTerminal> Open(std::string& whyNot);
-  // Takes over the terminal device `descriptor` (a pseudo-terminal the door holds) as a
-  // terminal of type `type`, drawing in UTF-8; nothing when curses cannot drive it. The
-  // descriptor stays the caller's; no crash handler is installed for it.
-  static std::unique_ptr<CursesTerminal> OpenOnDevice(int descriptor, const std::string& type);
+  // Drives a terminal of type `type` and of `rows` by `columns` cells that the door holds:
+  // keys are read from the terminal device `keys`, already in raw mode, and the drawing, in
+  // UTF-8, is written to `drawing`, which must take every write at once. Nothing when curses
+  // cannot drive the type. The descriptors stay the caller's; no crash handler is installed.
+  static std::unique_ptr<CursesTerminal> OpenOnDevice(int keys, int drawing,
+                                                      const std::string& type, int rows,
+                                                      int columns);
   ~CursesTerminal() override;
   CursesTerminal(const CursesTerminal&) = delete;
   CursesTerminal& operator=(const CursesTerminal&) = delete;
@@ -58,6 +62,8 @@ class CursesTerminal final : public ConsoleTerminal {
   std::optional<ScreenBuffer> shown_;
   std::deque<std::string> keys_;
   bool sizeNoticeShown_ = false;
+  // The size of a terminal the door holds, which curses cannot ask the drawing for.
+  std::optional<std::pair<int, int>> heldSize_;
 };
 
 // The local console's terminal: curses on the sysop's terminal when standard input and output

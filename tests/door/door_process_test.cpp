@@ -10,6 +10,7 @@
 #include "tests/door/bbs_call.h"
 #include "tests/harness/child_process.h"
 #include "tests/harness/serial_pty.h"
+#include "tests/harness/served_view.h"
 #include "tests/harness/temp_dir.h"
 
 namespace quorax::testing {
@@ -86,6 +87,32 @@ TEST_P(DoorProcessSignal, EndsTheWaitingDoorWhichWritesBackOnceAndRestoresItsLin
 
 INSTANTIATE_TEST_SUITE_P(Signals, DoorProcessSignal,
                          ::testing::Values(SIGHUP, SIGTERM, SIGINT, SIGQUIT));
+
+// A console that attaches from a large window of a terminal that clears cell by cell, drags
+// the window's edge and then reads nothing: the caller is echoed all the same, and a hang-up
+// ends the call with the drop file written back.
+TEST(DoorProcess, AConsoleThatFloodsTheViewNeverHoldsUpTheCallOrItsHangUp) {
+  if (std::system("infocmp screen >/dev/null 2>&1") != 0) GTEST_SKIP() << "no screen description";
+  NodeDirectory node;
+  PseudoTerminal pty;
+  ChildProgram door = StartDoor(pty);
+  std::string received;
+  ASSERT_TRUE(pty.ReceiveUntil(received, "Name: "));
+  ASSERT_TRUE(AppearsSoon("consoles/node1"));
+  TestConsole console("consoles/node1");
+  console.Send(ConsoleMessageKind::kAttach, EncodeAttachRequest({{80, 300}, "screen"}));
+  std::string sizes;
+  for (int drag = 0; drag < 15; ++drag) {
+    sizes += FrameConsoleMessage(ConsoleMessageKind::kWindowSize,
+                                 EncodeWindowSize({80 + drag, 300 - drag}));
+  }
+  console.SendBytes(sizes);
+  pty.Type("Jo");
+  EXPECT_TRUE(pty.ReceiveUntil(received, "Jo"));
+  kill(door.Id(), SIGHUP);
+  EXPECT_EQ(door.ExitCode(), 0);
+  EXPECT_TRUE(IsMinutesLeft(node.MinutesLeftWrittenBack())) << node.MinutesLeftWrittenBack();
+}
 
 }  // namespace
 }  // namespace quorax::testing

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/process/hangup_signals.h"
+#include "platform/process/shell_process.h"
 #include "platform/view/attachable_view.h"
 #include "platform/view/console_socket.h"
 #include "platform/view/local_console.h"
@@ -44,11 +46,16 @@ struct ServedViewSettings {
   bool groupAccess = false;
   CallSummary summary{0, 45, "JOHN SMITH"};
   std::string shellCommand = "echo SHELL-RAN-$((6*7)); exit 3";
+  std::chrono::milliseconds shellGrace = kShellGrace;
 };
+
+// The exit code of a ServedView whose door a hang-up signal ended.
+inline constexpr int kServedViewHungUp = 50;
 
 // A door of the test's own in a child process with standard input and output on /dev/null:
 // an AttachableView on the settings' socket showing "VIEW READY" at row 3 and "BOTTOM ROW" at
-// row 25, served whenever its descriptor is ready. It goes when the object does.
+// row 25, served whenever its descriptor is ready. A hang-up signal ends it as it ends a door
+// (kServedViewHungUp). It goes when the object does.
 class ServedView {
  public:
   explicit ServedView(ServedViewSettings settings) : settings_(std::move(settings)) {
@@ -87,11 +94,13 @@ class ServedView {
  private:
   int Serve() const {
     const CallSummary summary = settings_.summary;
+    InstallHangupSignals();
     std::unique_ptr<AttachableView> view =
         AttachableView::Open({.socketPath = settings_.socketPath,
                               .node = settings_.node,
                               .groupAccess = settings_.groupAccess,
-                              .summary = [summary] { return summary; }});
+                              .summary = [summary] { return summary; },
+                              .shellGrace = settings_.shellGrace});
     if (!view) return 90;
     LocalConsole console;
     console.AttachTerminal(*view);
@@ -102,8 +111,9 @@ class ServedView {
     for (int pass = 0;; ++pass) {
       // As the door's waits do: what changed is drawn before the next wait.
       console.ShowChanges();
+      if (HangupSignalled()) return kServedViewHungUp;
       pollfd entry{view->PollDescriptor(), POLLIN, 0};
-      ::poll(&entry, 1, churning ? 0 : 100);
+      PollOpenToHangup({&entry, 1}, std::chrono::milliseconds(churning ? 0 : 100));
       const std::string key = console.ReadLocalKey();
       if (churning) {
         for (int row = 1; row <= 23; ++row) {

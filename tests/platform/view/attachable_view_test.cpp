@@ -207,6 +207,40 @@ TEST_F(AttachableViewTest, AConsoleLeavingDuringTheShellHangsTheShellUp) {
   EXPECT_TRUE(AttachesSoon(SocketPath(), "STATUS 129"));
 }
 
+// A shell that ignores SIGHUP, and what it started with it: SIGTERM ends them after the grace.
+constexpr const char* kShellIgnoringHangUp = "trap '' HUP; echo SHELL-WAITS; sleep 30";
+
+TEST_F(AttachableViewTest, AShellIgnoringTheHangUpIsTerminatedOnceItsConsoleHasLeft) {
+  ServedViewSettings settings = Settings();
+  settings.shellCommand = kShellIgnoringHangUp;
+  settings.shellGrace = std::chrono::milliseconds(200);
+  ServedView door(settings);
+  ASSERT_TRUE(door.Ready());
+  {
+    TestConsole console(SocketPath());
+    console.Attach();
+    ASSERT_TRUE(console.ViewShows("VIEW READY"));
+    console.Send(ConsoleMessageKind::kKeys, "s");
+    ASSERT_TRUE(console.ViewShows("SHELL-WAITS"));
+  }
+  EXPECT_TRUE(AttachesSoon(SocketPath(), "STATUS 143"));
+}
+
+TEST_F(AttachableViewTest, AHangUpSignalEndsTheDoorDuringAShellThatIgnoresIt) {
+  ServedViewSettings settings = Settings();
+  settings.shellCommand = kShellIgnoringHangUp;
+  settings.shellGrace = std::chrono::milliseconds(200);
+  ServedView door(settings);
+  ASSERT_TRUE(door.Ready());
+  TestConsole console(SocketPath());
+  console.Attach();
+  ASSERT_TRUE(console.ViewShows("VIEW READY"));
+  console.Send(ConsoleMessageKind::kKeys, "s");
+  ASSERT_TRUE(console.ViewShows("SHELL-WAITS"));
+  ::kill(door.Id(), SIGHUP);
+  EXPECT_EQ(door.ExitCode(), kServedViewHungUp);
+}
+
 // Runs `check` in a child that has given up root for `uid` and `gid`.
 int AsOtherUser(uid_t uid, gid_t gid, const std::function<int()>& check) {
   return RunInChild([&] {
