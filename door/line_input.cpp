@@ -16,11 +16,6 @@ namespace quorax {
 
 namespace {
 
-// The longest the sysop's view lags behind a caller who keeps typing.
-constexpr std::chrono::milliseconds kLongestViewDelay{50};
-// The moment the view began to wait, when it waits for nothing.
-constexpr std::chrono::milliseconds kViewNotWaiting = std::chrono::milliseconds::min();
-
 // What one pass of the input loop did.
 enum class PassOutcome {
   kIdle,      // nothing came: wait for the next byte, key or second
@@ -100,22 +95,6 @@ PassOutcome RunPass(Door& door, InputEntry& entry, int32_t& statusSecond, const 
   return local == PassOutcome::kIdle ? caller : local;
 }
 
-// The sysop's view is drawn in the loop's wait, once the line is quiet (WaitForActivity); a
-// caller who never stops typing makes it wait kLongestViewDelay at most, drawn then at the end
-// of a pass, after its echoes.
-void ShowOverdueChanges(Platform& platform, std::chrono::milliseconds& waitingSince) {
-  LocalConsole& console = platform.console;
-  if (!console.HasChanges()) {
-    waitingSince = kViewNotWaiting;
-    return;
-  }
-  const std::chrono::milliseconds now = platform.clock.Now();
-  if (waitingSince == kViewNotWaiting) waitingSince = now;
-  if (now - waitingSince < kLongestViewDelay) return;
-  console.ShowChanges();
-  waitingSince = kViewNotWaiting;
-}
-
 bool TimeLimitPassed(int32_t timeLimit, int32_t entryTime, int32_t now) {
   if (timeLimit == 0) return false;
   const int32_t elapsed = SecondsSince(entryTime, now);
@@ -133,11 +112,12 @@ void GetInputSteps(Door& door, const InputOptions& options) {
                    .startCol = state.CursorCol,
                    .withoutNewline = std::exchange(state.NoInputNewline, int16_t{0}) == 1};
   int32_t statusSecond = -1;
-  std::chrono::milliseconds viewWaiting = kViewNotWaiting;
   for (;;) {
     const LocalTime now = door.platform.clock.Snapshot();
     const PassOutcome outcome = RunPass(door, entry, statusSecond, now);
-    ShowOverdueChanges(door.platform, viewWaiting);
+    // The sysop sees the pass's work at once, after the caller's echo has gone: a draw at most
+    // once a pass, however much one read brought.
+    door.platform.console.ShowChanges();
     if (outcome == PassOutcome::kFinished) return FinishEntry(door, entry);
     if (outcome == PassOutcome::kEnded) return;
     if (TimeLimitPassed(options.timeLimit, entryTime, now.secondOfDay)) {
@@ -145,10 +125,7 @@ void GetInputSteps(Door& door, const InputOptions& options) {
       return;
     }
     // Nothing to do: sleep until a byte, a key or the next whole second.
-    if (outcome == PassOutcome::kIdle) {
-      WaitForActivity(door.platform);
-      if (!door.platform.console.HasChanges()) viewWaiting = kViewNotWaiting;
-    }
+    if (outcome == PassOutcome::kIdle) WaitForActivity(door.platform);
   }
 }
 

@@ -13,19 +13,11 @@ bool StillWaiting(Platform& platform, std::chrono::milliseconds deadline) {
 
 }  // namespace
 
-// The sysop's view waits for a moment's quiet: a redraw started while the caller's echo is
-// still on its way would share the machine with its delivery.
 void WaitForActivity(Platform& platform) {
-  const std::array<const WakeSource*, 2> sources{&platform.serial, &platform.console.Terminal()};
-  if (platform.console.HasChanges()) {
-    const auto quietEnough = platform.clock.Now() + kViewQuiet;
-    if (!StillWaiting(platform, quietEnough)) return;
-    platform.clock.WaitUntil(quietEnough, sources);
-    if (platform.clock.Now() < quietEnough) return;
-    platform.console.ShowChanges();
-  }
+  platform.console.ShowChanges();
   const auto deadline = platform.clock.NextWholeSecond();
   if (!StillWaiting(platform, deadline)) return;
+  const std::array<const WakeSource*, 2> sources{&platform.serial, &platform.console.Terminal()};
   platform.clock.WaitUntil(deadline, sources);
 }
 

@@ -22,12 +22,7 @@ struct Platform {
 // or arrives during them: the call is over, and the door finds the carrier lost at its next step.
 // Each shows the sysop what changed on the local screen.
 
-// How long the line must be quiet before the input loop's wait draws the sysop's view.
-inline constexpr std::chrono::milliseconds kViewQuiet{1};
-
 // Waits until a byte from the caller, a local key, or the next whole second, whichever first.
-// The sysop's view is drawn in the wait once the line has been quiet for kViewQuiet; input
-// that comes sooner ends the wait with the view still to draw.
 void WaitForActivity(Platform& platform);
 
 // Waits until a byte from the caller or the deadline; false, without waiting, once the

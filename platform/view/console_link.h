@@ -15,7 +15,9 @@ namespace quorax {
 // the queue grow past its bound has stopped reading and is given up.
 class ConsoleLink {
  public:
-  static constexpr std::size_t kLargestQueue = std::size_t{256} << 10;
+  // Room for a few whole drawings of the largest window a console may have (1000x1000 cells
+  // drawn blank by blank come to about 1 MiB).
+  static constexpr std::size_t kLargestQueue = std::size_t{4} << 20;
 
   // Takes ownership of a connected, non-blocking socket.
   explicit ConsoleLink(int descriptor) : descriptor_(descriptor) {}

@@ -9,6 +9,7 @@
 #include "screen/display.h"
 #include "terminal/key_codes.h"
 #include "tests/door/bbs_call.h"
+#include "tests/harness/screen_text.h"
 
 namespace quorax::testing {
 namespace {
@@ -233,7 +234,7 @@ TEST(GetInput, EachEchoReachesTheCallerBeforeTheViewIsDrawnOnceForIt) {
   EXPECT_EQ(call.LocalRows()[0], "abc");
 }
 
-TEST(GetInput, APasteIsDrawnOnceAtTheNextWait) {
+TEST(GetInput, APasteIsDrawnOnceInThePassThatTookItAfterItsEcho) {
   InputCall call;
   WatchedView view(call.line);
   call.console.AttachTerminal(view);
@@ -241,11 +242,14 @@ TEST(GetInput, APasteIsDrawnOnceAtTheNextWait) {
   call.line.Arrive(1s, "the quick brown fox\r");
   GetInput(call.door, Echoed());
   EXPECT_EQ(call.door.state.InputLine, "the quick brown fox");
-  // The prompt, drawn in the wait before the paste came; the pass that took the whole line
-  // ended the entry, and the next wait draws it.
-  EXPECT_EQ(view.sentAtEachDraw.size() - drawsBefore, 1u);
+  // The prompt, drawn in the wait before the paste came, and the paste's one pass, which
+  // ended the entry; what the end of the entry sent is drawn at the next wait.
+  ASSERT_EQ(view.sentAtEachDraw.size() - drawsBefore, 2u);
+  const std::string sentAtDraw = call.line.Sent().substr(0, view.sentAtEachDraw.back());
+  // The last echo, that of the x, had gone.
+  EXPECT_TRUE(sentAtDraw.ends_with("x\x1b[0m")) << sentAtDraw;
   WaitForActivity(call.platform);
-  EXPECT_EQ(view.sentAtEachDraw.size() - drawsBefore, 2u);
+  EXPECT_EQ(view.sentAtEachDraw.size() - drawsBefore, 3u);
   EXPECT_EQ(view.sentAtEachDraw.back(), call.line.Sent().size());
 }
 
@@ -380,6 +384,38 @@ TEST(GetInput, AByteIsHandledWhenItArrivesAndTheWaitNeverSpins) {
   EXPECT_EQ(call.clock.Now(), 20250ms);
   // One wait a second, and the moment's quiet before the prompt was drawn.
   EXPECT_LE(call.clock.WaitCount() - waitsBefore, 22);
+}
+
+// What the sysop's view showed of the entry's row each time it was drawn, beside what the
+// caller had been sent by then.
+struct DrawnRow {
+  std::string shown;
+  std::string callerHad;
+  bool operator==(const DrawnRow&) const = default;
+};
+
+void PrintTo(const DrawnRow& row, std::ostream* out) {
+  *out << "shown \"" << row.shown << "\", caller had \"" << row.callerHad << "\"";
+}
+
+TEST(GetInput, TheViewIsDrawnInThePassThatEchoedAfterTheEchoAndOnceForWhatOneReadBrought) {
+  InputCall call;
+  std::vector<DrawnRow> drawn;
+  call.keys.whenShown = [&](const ScreenBuffer& screen) {
+    drawn.push_back({ScreenRows(screen)[0], call.CallerRows()[0]});
+  };
+  // Keystrokes a millisecond apart, then a paste that one read takes whole.
+  call.line.Arrive(1000ms, "a");
+  call.line.Arrive(1001ms, "b");
+  call.line.Arrive(1002ms, "c");
+  call.line.Arrive(1003ms, "xyz");
+  call.line.Arrive(2000ms, "\r");
+  GetInput(call.door, Echoed());
+  // The draws before the first key and after the Enter are not this test's.
+  std::erase_if(drawn, [](const DrawnRow& row) { return row.shown.empty(); });
+  drawn.resize(std::min<std::size_t>(drawn.size(), 4));
+  EXPECT_EQ(drawn, (std::vector<DrawnRow>{
+                       {"a", "a"}, {"ab", "ab"}, {"abc", "abc"}, {"abcxyz", "abcxyz"}}));
 }
 
 TEST(GetInput, LocalKeysGoToTheSysopKeyStepAndEscEndsAChatLine) {
