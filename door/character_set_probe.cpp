@@ -22,9 +22,11 @@ CursorPosition ProbePlace(CursorPosition cursor) {
   return cursor;
 }
 
+// What has arrived, a bounded piece at a time: a caller who never stops sending cannot keep
+// the probe from its deadline or from a hang-up.
 void TakeArrived(Door& door, std::string& received) {
   SerialPort& serial = door.platform.serial;
-  while (serial.ByteWaiting()) {
+  for (std::size_t taken = 0; taken < kMostAnswerBytes && serial.ByteWaiting(); ++taken) {
     received += static_cast<char>(serial.ReadByte());
     if (received.size() > kMostAnswerBytes)
       received.erase(0, received.size() - kMostAnswerBytes / 2);

@@ -107,6 +107,49 @@ TEST(DetectTerminal, TheUtf8ProbeTellsTheCharacterSetByTheColumnTheCursorReached
   }
 }
 
+// A caller who streams without a gap, a byte every millisecond for ten seconds, from the
+// moment the probe has gone out.
+void FloodFrom(OpenedCall& call, std::chrono::milliseconds start) {
+  call.line.TakeTimePerByte(1ms);
+  for (auto at = start; at < start + 10s; at += 1ms) call.line.Arrive(at, "x");
+}
+
+TEST(DetectTerminal, AFloodDuringTheProbeEndsItAtItsDeadlineLikeSilence) {
+  const auto probeSent = DelayLength(2);
+  OpenedCall call;
+  call.line.Arrive(300ms, Csi("12;1R"));
+  FloodFrom(call, probeSent + 1ms);
+  DetectTerminal(call.door);
+  EXPECT_FALSE(call.line.SpeaksUtf8());
+  EXPECT_EQ(call.door.caller.AnsiTerminal, -1);
+  // The deadline, and at most one bounded piece of reading begun before it.
+  EXPECT_GE(call.clock.Now(), 2 * DelayLength(2));
+  EXPECT_LE(call.clock.Now(), 2 * DelayLength(2) + 100ms);
+}
+
+TEST(DetectTerminal, AHangUpDuringAFloodEndsTheCall) {
+  const auto probeSent = DelayLength(2);
+  // The simulated detection's wait cannot end at the signal as the real one does: it ends at
+  // its deadline.
+  const struct {
+    const char* name;
+    std::chrono::milliseconds floodFrom;
+    std::chrono::milliseconds hangUpAt;
+    std::chrono::milliseconds endedBy;
+  } cases[] = {
+      {"during the detection", 0ms, 1s, DelayLength(2) + 100ms},
+      {"during the probe", probeSent + 1ms, probeSent + 500ms, probeSent + 600ms},
+  };
+  for (const auto& c : cases) {
+    OpenedCall call;
+    call.line.Arrive(300ms, Csi("12;1R"));
+    FloodFrom(call, c.floodFrom);
+    call.dos.SignalHangupAt(call.clock, c.hangUpAt);
+    EXPECT_EQ(ExitCodeOf([&] { DetectTerminal(call.door); }), kExitDoorDone) << c.name;
+    EXPECT_LE(call.clock.Now(), c.endedBy) << c.name;
+  }
+}
+
 TEST(DetectTerminal, TheProbeLeavesACp437CallersScreenAsItWas) {
   const std::string bbsScreen = Csi("2J") + Csi("5;3H") + "Welcome to \xcd\xcd Springfield" +
                                 Csi("12;1H") + "Door loading...";

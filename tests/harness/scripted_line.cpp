@@ -47,6 +47,7 @@ uint8_t ScriptedLine::ReceiveByte() {
   if (!Arrived()) return 0;
   const uint8_t byte = incoming_.front().byte;
   incoming_.pop_front();
+  clock_.Advance(timePerByte_);
   return byte;
 }
 

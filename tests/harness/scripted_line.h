@@ -20,6 +20,9 @@ class ScriptedLine final : public SerialPort {
   // Queues the caller's bytes to arrive at `at` (simulated time).
   void Arrive(std::chrono::milliseconds at, const std::string& bytes);
   void DropCarrierAt(std::chrono::milliseconds at) { carrierDropAt_ = at; }
+  // Every byte read from now on takes `each` of simulated time, as on a line whose bytes keep
+  // coming while the door reads.
+  void TakeTimePerByte(std::chrono::milliseconds each) { timePerByte_ = each; }
   void SetDriverAnswers(bool answers) { driverAnswers_ = answers; }
   // Every later Open finds no usable line for `failure`'s reason; in direct mode the line then
   // reports carrier lost until Close, as the serial port of the program does.
@@ -64,6 +67,7 @@ class ScriptedLine final : public SerialPort {
   std::deque<Arrival> incoming_;
   std::string sent_;
   std::optional<std::chrono::milliseconds> carrierDropAt_;
+  std::chrono::milliseconds timePerByte_{0};
   bool driverAnswers_ = true;
   std::optional<Failure> openingFailure_;
   std::optional<Failure> openFailure_;
