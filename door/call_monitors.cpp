@@ -87,11 +87,6 @@ int32_t SecondsSince(int32_t earlier, int32_t now) {
   return std::max(difference, 0);
 }
 
-bool CallerGone(Door& door) {
-  if (door.platform.dos.HangupSignalled()) return true;
-  return door.caller.LocalMode == 0 && door.platform.serial.CarrierLost();
-}
-
 void TakeCarrierLossNotice(Door& door) {
   if (door.platform.serial.CarrierLossNoticed() || door.platform.dos.HangupSignalled()) {
     HandleCarrierLoss(door);

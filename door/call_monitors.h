@@ -12,9 +12,6 @@ namespace quorax {
 // at midnight; a smaller step back is a clock set back and counts as no time.
 int32_t SecondsSince(int32_t earlier, int32_t now);
 
-// True when the caller is gone: a hang-up signal in any mode, or carrier lost on a remote call.
-bool CallerGone(Door& door);
-
 // A step boundary of the framework: ends the call through HandleCarrierLoss when the line has
 // raised its carrier-loss notice or a hang-up signal has arrived.
 void TakeCarrierLossNotice(Door& door);

@@ -80,12 +80,13 @@ PassOutcome TakeLocalKey(Door& door, InputEntry& entry, int32_t now) {
 }
 
 // The monitors, then what one read brought from the caller and at most one key from the
-// local keyboard, all at the one moment `now` the pass has read from the clock.
+// local keyboard, all at the one moment `now` the pass has read from the clock. A hang-up
+// signal still pending is looked for once a pass, at its start.
 PassOutcome RunPass(Door& door, InputEntry& entry, int32_t& statusSecond, const LocalTime& now) {
   TakeCarrierLossNotice(door);
   CheckTimeLimits(door, door.state.LastKeyTime, now);
   RefreshStatusLine(door, statusSecond, now);
-  if (CallerGone(door)) HandleCarrierLoss(door);
+  if (door.caller.LocalMode == 0 && door.platform.serial.CarrierLost()) HandleCarrierLoss(door);
   const PassOutcome caller = TakeCallerBytes(door, entry, now.secondOfDay);
   const bool rung = RingForRefused(door, entry);
   if (caller == PassOutcome::kFinished) return caller;

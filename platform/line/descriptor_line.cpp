@@ -55,7 +55,7 @@ std::unique_ptr<DescriptorLine> DescriptorLine::Open(int16_t kind, int descripto
   return nullptr;
 }
 
-DescriptorLine::DescriptorLine(int descriptor) : descriptor_(descriptor) {}
+DescriptorLine::DescriptorLine(int descriptor) : descriptor_(descriptor), flags_(descriptor) {}
 
 // The BBS's own descriptor of the device stays open, so ours never is the last one and the
 // device never hangs up through us: its settings come back exactly as found.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/line/line_io.h"
 #include "platform/line/serial_line.h"
 #include "terminal/telnet_protocol.h"
 
@@ -22,8 +23,8 @@ inline constexpr int16_t kInheritedTelnetSocket = 2;
 // The caller's line on a descriptor the door inherited from the BBS: a serial device in the
 // same settings as a COM port's for the call, put back at close, or a connected stream socket
 // that carries telnet. The descriptor belongs to the BBS, which keeps the connection after the
-// door: it is never closed or shut down, and its file status flags stay as the BBS set them
-// (reads never block all the same, see line_io).
+// door: it is never closed or shut down, and its file status flags are put back as the BBS set
+// them (it is in non-blocking mode for the call, see line_io).
 class DescriptorLine final : public SerialLine {
  public:
   // The line, or null when `descriptor` is not open for reading and writing or is not of the
@@ -53,6 +54,7 @@ class DescriptorLine final : public SerialLine {
   bool EnterDeviceMode();
 
   int descriptor_;
+  NonBlockingMode flags_;
   std::optional<TelnetProtocol> telnet_;
   std::optional<termios> original_;  // a serial device's settings as found
   bool hasModemLines_ = false;

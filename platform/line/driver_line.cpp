@@ -36,7 +36,11 @@ std::unique_ptr<DriverLine> DriverLine::Open() {
   return std::unique_ptr<DriverLine>(new DriverLine());
 }
 
-DriverLine::DriverLine() : input_(STDIN_FILENO), output_(STDOUT_FILENO) {}
+DriverLine::DriverLine()
+    : input_(STDIN_FILENO),
+      output_(STDOUT_FILENO),
+      inputFlags_(STDIN_FILENO),
+      outputFlags_(STDOUT_FILENO) {}
 
 int DriverLine::ReceiveDescriptor() const {
   return STDIN_FILENO;

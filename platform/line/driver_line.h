@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/line/line_io.h"
 #include "platform/line/serial_line.h"
 
 namespace quorax {
@@ -25,7 +26,7 @@ class CallerModeGuard {
 
 // The connection the BBS hands over on standard input and output, as Linux BBSes run doors.
 // Standard input and output are never closed; a terminal among them is in the caller's line
-// mode only while the line is open.
+// mode, and both are in non-blocking mode, only while the line is open.
 class DriverLine final : public SerialLine {
  public:
   // The line, or null when standard input is not open for reading or standard output not
@@ -41,9 +42,11 @@ class DriverLine final : public SerialLine {
   DriverLine();
 
   // Destroyed in reverse order, so a terminal that is both input and output ends up with
-  // the settings it had before the input's guard changed it.
+  // the settings and flags it had before the input's guards changed them.
   CallerModeGuard input_;
   CallerModeGuard output_;
+  NonBlockingMode inputFlags_;
+  NonBlockingMode outputFlags_;
 };
 
 }  // namespace quorax

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -33,24 +34,10 @@ short EventsNow(int descriptor, short wanted) {
   return entry.revents;
 }
 
-// Writes what the descriptor takes now and never waits for more room, even on a descriptor
-// that blocks: the hang-up signals are held back outside waits, so a write that waited for a
-// caller's XOFF to end could wait for ever. The descriptor's own mode is put back at once; it
-// may be shared with the BBS.
-ssize_t WriteWithoutWaiting(int descriptor, std::string_view bytes) {
-  const int flags = fcntl(descriptor, F_GETFL);
-  const bool switchMode = flags >= 0 && (flags & O_NONBLOCK) == 0;
-  if (switchMode) fcntl(descriptor, F_SETFL, flags | O_NONBLOCK);
-  const ssize_t count = write(descriptor, bytes.data(), bytes.size());
-  const int error = errno;
-  if (switchMode) fcntl(descriptor, F_SETFL, flags);
-  errno = error;
-  return count;
-}
-
 // The bytes written at once, 0 when the line has no room, nullopt when it has hung up.
 std::optional<std::size_t> WriteNow(int descriptor, std::string_view text) {
-  const ssize_t count = WriteWithoutWaiting(descriptor, text.substr(0, kWriteChunk));
+  const std::string_view piece = text.substr(0, kWriteChunk);
+  const ssize_t count = write(descriptor, piece.data(), piece.size());
   if (count >= 0) return static_cast<std::size_t>(count);
   if (Retryable(errno)) return 0;
   return std::nullopt;
@@ -69,10 +56,28 @@ LineState ReadOnce(int descriptor, std::string& into, std::size_t room) {
 
 }  // namespace
 
+NonBlockingMode::NonBlockingMode(int descriptor)
+    : descriptor_(descriptor), foundFlags_(fcntl(descriptor, F_GETFL)) {
+  if (foundFlags_ >= 0 && (foundFlags_ & O_NONBLOCK) == 0) {
+    fcntl(descriptor_, F_SETFL, foundFlags_ | O_NONBLOCK);
+  }
+}
+
+NonBlockingMode::~NonBlockingMode() {
+  if (foundFlags_ >= 0 && (foundFlags_ & O_NONBLOCK) == 0) fcntl(descriptor_, F_SETFL, foundFlags_);
+}
+
+bool SameFile(int first, int second) {
+  struct stat one {};
+  struct stat other {};
+  return fstat(first, &one) == 0 && fstat(second, &other) == 0 && one.st_dev == other.st_dev &&
+         one.st_ino == other.st_ino;
+}
+
+// The read itself tells what a look would: data, nothing yet, or end of file and errors.
 LineState ReceiveArrived(int descriptor, std::string& into, std::size_t room) {
-  const short events = EventsNow(descriptor, POLLIN);
-  if ((events & POLLIN) && room > 0) return ReadOnce(descriptor, into, room);
-  return (events & kHangUpEvents) ? LineState::kHungUp : LineState::kUp;
+  if (room > 0) return ReadOnce(descriptor, into, room);
+  return (EventsNow(descriptor, POLLIN) & kHangUpEvents) ? LineState::kHungUp : LineState::kUp;
 }
 
 bool ReportsHangUp(int descriptor) {

@@ -1,6 +1,7 @@
 #include "platform/line/posix_serial_port.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/line/descriptor_line.h"
 #include "platform/line/driver_line.h"
@@ -21,6 +22,12 @@ constexpr std::chrono::milliseconds kSendPatience{250};
 
 int16_t PosixSerialPort::Open(int16_t port, int16_t /*irq*/, bool driverMode) {
   Close();
+  const int16_t answer = OpenLine(port, driverMode);
+  sendsApart_ = line_ && !SameFile(line_->ReceiveDescriptor(), line_->SendDescriptor());
+  return answer;
+}
+
+int16_t PosixSerialPort::OpenLine(int16_t port, bool driverMode) {
   if (inherited_) return OpenInherited();
   if (driverMode) {
     line_ = DriverLine::Open();
@@ -62,6 +69,8 @@ void PosixSerialPort::Close() {
   line_.reset();
   received_.clear();
   readAt_ = 0;
+  sendsApart_ = false;
+  foundNothing_ = false;
   hungUp_ = false;
   stalled_ = false;
   unreachable_ = false;
@@ -71,6 +80,7 @@ void PosixSerialPort::Close() {
 void PosixSerialPort::FlushInput() {
   received_.clear();
   readAt_ = 0;
+  foundNothing_ = false;
   if (descriptorLine_) {
     descriptorLine_->DiscardUnread();
   } else if (line_) {
@@ -89,8 +99,9 @@ bool PosixSerialPort::ByteWaiting() {
   return Buffered();
 }
 
+// Right after a look at the line found nothing, there is nothing to read yet.
 uint8_t PosixSerialPort::ReceiveByte() {
-  if (!Buffered()) Receive();
+  if (!Buffered() && !std::exchange(foundNothing_, false)) Receive();
   if (!Buffered()) return 0;
   return static_cast<uint8_t>(received_[readAt_++]);
 }
@@ -135,7 +146,7 @@ bool PosixSerialPort::CarrierLost() {
     Receive();
     CheckSendSide();
   }
-  return LineLost();
+  return LineLost() || HangupSignalledUnlessJustLooked();
 }
 
 int PosixSerialPort::PollDescriptor() const {
@@ -154,18 +165,18 @@ void PosixSerialPort::Receive() {
     hungUp_ = true;
   }
   if (descriptorLine_) descriptorLine_->DecodeReceived(received_, 0);
+  foundNothing_ = !Buffered();
 }
 
 // A line whose sending side is a descriptor of its own can hang up there alone.
 void PosixSerialPort::CheckSendSide() {
   if (!line_ || hungUp_) return;
-  const int send = line_->SendDescriptor();
-  if (send != line_->ReceiveDescriptor() && ReportsHangUp(send)) hungUp_ = true;
+  if (sendsApart_ && ReportsHangUp(line_->SendDescriptor())) hungUp_ = true;
 }
 
 bool PosixSerialPort::LineLost() const {
   if (!line_) return unreachable_;
-  return hungUp_ || stalled_ || HangupSignalled() || line_->CarrierDropped();
+  return hungUp_ || stalled_ || HangupRecorded() || line_->CarrierDropped();
 }
 
 }  // namespace quorax

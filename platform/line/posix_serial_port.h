@@ -17,7 +17,8 @@ class DescriptorLine;
 // inherited descriptor (UseInheritedDescriptor) replaces both, telnet sockets included.
 //
 // Carrier is lost when the modem's CD line drops, on end of file, an I/O error or a hang-up,
-// once SIGHUP or SIGTERM has arrived (see hangup_signals.h), and once a send has made no
+// once SIGHUP or SIGTERM has arrived (see hangup_signals.h; a send looks only for one
+// delivered in a wait, CarrierLost also for one still pending), and once a send has made no
 // progress for the send stall limit. A direct open that finds no usable device leaves no port
 // open but reports carrier lost until Close; OpenFailure tells the device and why.
 class PosixSerialPort final : public SerialPort {
@@ -56,6 +57,7 @@ class PosixSerialPort final : public SerialPort {
     int descriptor;
   };
 
+  int16_t OpenLine(int16_t port, bool driverMode);
   int16_t OpenInherited();
   bool Buffered() const { return readAt_ < received_.size(); }
   void SendSome(std::string_view& text, std::chrono::steady_clock::time_point& lastProgress);
@@ -70,6 +72,10 @@ class PosixSerialPort final : public SerialPort {
   DescriptorLine* descriptorLine_ = nullptr;
   std::string received_;
   std::size_t readAt_ = 0;
+  // The line's sending side is a file of its own, which can hang up alone.
+  bool sendsApart_ = false;
+  // The last read found nothing: the next byte asked for in the same look is not read for.
+  bool foundNothing_ = false;
   bool hungUp_ = false;
   bool stalled_ = false;
   bool unreachable_ = false;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <utility>
 
 #include "platform/process/failure.h"
 
@@ -17,6 +18,9 @@ namespace {
 // no more than set a flag. The only other state signal handlers touch is what the crash
 // handlers of curses_terminal.cpp and console_socket.cpp read, written before they go in.
 volatile std::sig_atomic_t hangupArrived = 0;
+
+// HangupSignalled has just found no signal pending, and nothing has looked since.
+bool justLookedInVain = false;
 
 void RecordHangup(int) {
   hangupArrived = 1;
@@ -53,11 +57,23 @@ sigset_t HangupSignals() {
 }
 
 // The thread's signal mask with the hang-up signals let through.
-sigset_t MaskDuringWaits() {
+sigset_t MaskLettingHangupsThrough() {
   sigset_t mask;
   SetThreadMask(SIG_BLOCK, nullptr, &mask);
   for (const int signal : kHangupSignals) sigdelset(&mask, signal);
   return mask;
+}
+
+// The mask of the door's waits, taken once the signals are installed, so that a wait costs no
+// system call of its own besides ppoll.
+struct WaitMask {
+  sigset_t mask;
+  bool taken = false;
+};
+WaitMask waitMask;
+
+sigset_t MaskDuringWaits() {
+  return waitMask.taken ? waitMask.mask : MaskLettingHangupsThrough();
 }
 
 timespec DurationOf(std::chrono::milliseconds timeout) {
@@ -76,6 +92,11 @@ void InstallHangupSignals() {
   Handle(SIGXFSZ, SIG_IGN);
   const sigset_t blocked = HangupSignals();
   SetThreadMask(SIG_BLOCK, &blocked, nullptr);
+  waitMask = {MaskLettingHangupsThrough(), true};
+}
+
+bool HangupRecorded() {
+  return hangupArrived != 0;
 }
 
 bool HangupSignalled() {
@@ -85,7 +106,16 @@ bool HangupSignalled() {
   for (const int signal : kHangupSignals) {
     if (sigismember(&pending, signal) == 1) return true;
   }
+  justLookedInVain = true;
   return false;
+}
+
+bool HangupSignalledUnlessJustLooked() {
+  if (hangupArrived != 0) return true;
+  if (std::exchange(justLookedInVain, false)) return false;
+  const bool signalled = HangupSignalled();
+  justLookedInVain = false;
+  return signalled;
 }
 
 void ResetHangupSignalled() {

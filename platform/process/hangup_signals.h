@@ -19,6 +19,15 @@ void InstallHangupSignals();
 // whether its handler has run yet or it is still held back outside a wait.
 bool HangupSignalled();
 
+// True once one of those signals has been delivered, which happens only inside a wait; found
+// without a system call, for code that runs often between waits.
+bool HangupRecorded();
+
+// As HangupSignalled, but without a system call when the last look was HangupSignalled's and
+// found nothing: a pass of the door's input loop then looks for a pending signal once, however
+// many of its steps ask.
+bool HangupSignalledUnlessJustLooked();
+
 // Forgets an arrived signal, also one still held back; for tests that raise one on purpose.
 void ResetHangupSignalled();
 

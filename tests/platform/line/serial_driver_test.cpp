@@ -117,6 +117,8 @@ int DoorWhoseListenerStopsReading() {
   // More than the pipe holds: the send stalls once it is full, on a descriptor that blocks.
   port.SendText(std::string(1 << 20, 'x'));
   if (!port.CarrierLossNoticed() || !port.CarrierLost()) return 2;
+  // The descriptor blocks again once the call is over, as the BBS gave it.
+  port.Close();
   const int flags = fcntl(STDOUT_FILENO, F_GETFL);
   if (flags < 0 || (flags & O_NONBLOCK) != 0) return 3;
   close(bbs.fromDoor);
