@@ -37,6 +37,9 @@ class DosServices {
   virtual void InstallHangupSignals() = 0;
   // True once one of them has arrived.
   virtual bool HangupSignalled() const = 0;
+  // The same, sparing the look when HangupSignalled has just found none and no wait has
+  // begun since (see HangupSignalledUnlessJustLooked in hangup_signals.h).
+  virtual bool HangupSignalledUnlessJustLooked() const { return HangupSignalled(); }
   // Shows the local console on the sysop's own terminal when there is one that can place text
   // and is not the caller's line (standard input and output in driver mode); headless else.
   virtual void OpenSysopView(LocalConsole& console, bool lineIsStandardIo) = 0;

@@ -13,10 +13,11 @@ bool StillWaiting(Platform& platform, std::chrono::milliseconds deadline) {
 
 }  // namespace
 
+// The input loop has just looked for a hang-up signal; the wait spares a look of its own.
 void WaitForActivity(Platform& platform) {
   platform.console.ShowChanges();
   const auto deadline = platform.clock.NextWholeSecond();
-  if (!StillWaiting(platform, deadline)) return;
+  if (platform.clock.Now() >= deadline || platform.dos.HangupSignalledUnlessJustLooked()) return;
   const std::array<const WakeSource*, 2> sources{&platform.serial, &platform.console.Terminal()};
   platform.clock.WaitUntil(deadline, sources);
 }

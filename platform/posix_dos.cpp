@@ -109,6 +109,10 @@ bool PosixDos::HangupSignalled() const {
   return quorax::HangupSignalled();
 }
 
+bool PosixDos::HangupSignalledUnlessJustLooked() const {
+  return quorax::HangupSignalledUnlessJustLooked();
+}
+
 void PosixDos::OpenSysopView(LocalConsole& console, bool lineIsStandardIo) {
   if (!sysopTerminal_) sysopTerminal_ = MakeSysopTerminal(lineIsStandardIo, sysopViewProblem_);
   console.AttachTerminal(*sysopTerminal_);

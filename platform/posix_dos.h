@@ -27,6 +27,7 @@ class PosixDos final : public DosServices {
   int RunShell(const std::string& command) override;
   void InstallHangupSignals() override;
   bool HangupSignalled() const override;
+  bool HangupSignalledUnlessJustLooked() const override;
   // The curses view on the door's own terminal (see MakeSysopTerminal); opened once, a later
   // call shows the same view on the console given.
   void OpenSysopView(LocalConsole& console, bool lineIsStandardIo) override;

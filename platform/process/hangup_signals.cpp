@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
-#include <utility>
 
 #include "platform/process/failure.h"
 
@@ -19,7 +18,7 @@ namespace {
 // handlers of curses_terminal.cpp and console_socket.cpp read, written before they go in.
 volatile std::sig_atomic_t hangupArrived = 0;
 
-// HangupSignalled has just found no signal pending, and nothing has looked since.
+// HangupSignalled has found no signal pending, and no wait has begun since.
 bool justLookedInVain = false;
 
 void RecordHangup(int) {
@@ -111,11 +110,7 @@ bool HangupSignalled() {
 }
 
 bool HangupSignalledUnlessJustLooked() {
-  if (hangupArrived != 0) return true;
-  if (std::exchange(justLookedInVain, false)) return false;
-  const bool signalled = HangupSignalled();
-  justLookedInVain = false;
-  return signalled;
+  return hangupArrived != 0 || (!justLookedInVain && HangupSignalled());
 }
 
 void ResetHangupSignalled() {
@@ -123,12 +118,14 @@ void ResetHangupSignalled() {
   const timespec now{0, 0};
   while (sigtimedwait(&signals, nullptr, &now) > 0) continue;
   hangupArrived = 0;
+  justLookedInVain = false;
 }
 
 int PollOpenToHangup(std::span<pollfd> entries, std::chrono::milliseconds timeout) {
   // The signals are blocked here, so one that has been handled is seen before the wait, and
   // one still held back is delivered by ppoll as the wait begins.
   if (hangupArrived != 0) return 0;
+  justLookedInVain = false;
   const sigset_t mask = MaskDuringWaits();
   const timespec duration = DurationOf(std::max(timeout, std::chrono::milliseconds(0)));
   const int ready = ppoll(entries.data(), entries.size(), &duration, &mask);

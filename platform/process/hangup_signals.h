@@ -23,9 +23,9 @@ bool HangupSignalled();
 // without a system call, for code that runs often between waits.
 bool HangupRecorded();
 
-// As HangupSignalled, but without a system call when the last look was HangupSignalled's and
-// found nothing: a pass of the door's input loop then looks for a pending signal once, however
-// many of its steps ask.
+// As HangupSignalled, but without a system call when HangupSignalled has found none and no
+// wait has begun since: a pass of the door's input loop, which begins with HangupSignalled,
+// then looks for a pending signal once, however many of its steps ask.
 bool HangupSignalledUnlessJustLooked();
 
 // Forgets an arrived signal, also one still held back; for tests that raise one on purpose.
