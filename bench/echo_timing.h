@@ -103,6 +103,7 @@ class RawEchoChild {
   RawEchoChild& operator=(const RawEchoChild&) = delete;
 
   bool Started() const { return child_ > 0; }
+  pid_t Pid() const { return child_; }
   CallerEnd& Caller() { return *caller_; }
 
  private:
