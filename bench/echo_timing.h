@@ -84,7 +84,8 @@ inline EchoFigures FiguresOf(const EchoTimes& times) {
 // echo the line can carry. It runs on processor `cpu` alone unless that is -1.
 class RawEchoChild {
  public:
-  explicit RawEchoChild(int cpu) {
+  // With a `mirror` descriptor, every byte also goes there after its echo.
+  explicit RawEchoChild(int cpu, int mirror = -1) {
     std::string slave;
     const int master = OpenPseudoTerminal(slave);
     if (master < 0) return;
@@ -92,7 +93,7 @@ class RawEchoChild {
     child_ = fork();
     if (child_ == 0) {
       StayOn(cpu);
-      Echo(slave, master);
+      Echo(slave, master, mirror);
     }
   }
   ~RawEchoChild() {
@@ -107,7 +108,7 @@ class RawEchoChild {
   CallerEnd& Caller() { return *caller_; }
 
  private:
-  [[noreturn]] static void Echo(const std::string& slavePath, int master) {
+  [[noreturn]] static void Echo(const std::string& slavePath, int master, int mirror) {
     close(master);
     const int slave = open(slavePath.c_str(), O_RDWR | O_NOCTTY);
     termios mode{};
@@ -118,6 +119,7 @@ class RawEchoChild {
     for (;;) {
       const ssize_t got = read(slave, chunk, sizeof chunk);
       if (got <= 0 || write(slave, chunk, static_cast<std::size_t>(got)) != got) _exit(0);
+      if (mirror >= 0 && write(mirror, chunk, static_cast<std::size_t>(got)) != got) _exit(0);
     }
   }
 

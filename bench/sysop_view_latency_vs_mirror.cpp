@@ -92,58 +92,31 @@ Felt Time(bench::CallerEnd& caller, int sysop, const bench::Keystroke& key) {
   return felt;
 }
 
-// The mirror: every byte echoed on the pseudo-terminal, then written to the socket. It runs on
-// processor `cpu` alone unless that is -1.
+// The mirror: every byte echoed on the pseudo-terminal, then written to the socket whose other
+// end is the sysop's. It runs on processor `cpu` alone unless that is -1.
 class MirrorChild {
  public:
   explicit MirrorChild(int cpu) {
     int pair[2];
-    std::string slave;
-    const int master = OpenPseudoTerminal(slave);
-    if (master < 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
-    caller_ = std::make_unique<bench::CallerEnd>(master);
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
     sysop_ = pair[0];
-    child_ = fork();
-    if (child_ == 0) {
-      bench::StayOn(cpu);
-      ::close(pair[0]);
-      Mirror(slave, master, pair[1]);
-    }
+    echo_ = std::make_unique<bench::RawEchoChild>(cpu, pair[1]);
     ::close(pair[1]);
   }
   ~MirrorChild() {
-    if (caller_) caller_->HangUp();
+    echo_.reset();
     if (sysop_ >= 0) ::close(sysop_);
-    if (child_ > 0) waitpid(child_, nullptr, 0);
   }
   MirrorChild(const MirrorChild&) = delete;
   MirrorChild& operator=(const MirrorChild&) = delete;
 
-  bool Started() const { return child_ > 0; }
-  bench::CallerEnd& Caller() { return *caller_; }
+  bool Started() const { return echo_ && echo_->Started(); }
+  bench::CallerEnd& Caller() { return echo_->Caller(); }
   int Sysop() const { return sysop_; }
 
  private:
-  [[noreturn]] static void Mirror(const std::string& slavePath, int master, int sysop) {
-    close(master);
-    const int slave = open(slavePath.c_str(), O_RDWR | O_NOCTTY);
-    termios mode{};
-    if (slave < 0 || tcgetattr(slave, &mode) != 0) _exit(1);
-    cfmakeraw(&mode);
-    tcsetattr(slave, TCSANOW, &mode);
-    char chunk[256];
-    for (;;) {
-      const ssize_t got = read(slave, chunk, sizeof chunk);
-      if (got <= 0 || write(slave, chunk, static_cast<std::size_t>(got)) != got ||
-          write(sysop, chunk, static_cast<std::size_t>(got)) != got) {
-        _exit(0);
-      }
-    }
-  }
-
-  std::unique_ptr<bench::CallerEnd> caller_;
   int sysop_ = -1;
-  pid_t child_ = -1;
+  std::unique_ptr<bench::RawEchoChild> echo_;
 };
 
 // The door's console, attached at 80x25 as an xterm, once the view shows the alias prompt.

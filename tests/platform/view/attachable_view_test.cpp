@@ -207,36 +207,37 @@ TEST_F(AttachableViewTest, AConsoleLeavingDuringTheShellHangsTheShellUp) {
   EXPECT_TRUE(AttachesSoon(SocketPath(), "STATUS 129"));
 }
 
-// A shell that ignores SIGHUP, and what it started with it: SIGTERM ends them after the grace.
-constexpr const char* kShellIgnoringHangUp = "trap '' HUP; echo SHELL-WAITS; sleep 30";
+// A door whose shell ignores SIGHUP, and what it started with it: SIGTERM ends them after a
+// short grace.
+ServedViewSettings WithShellIgnoringHangUp(ServedViewSettings settings) {
+  settings.shellCommand = "trap '' HUP; echo SHELL-WAITS; sleep 30";
+  settings.shellGrace = std::chrono::milliseconds(200);
+  return settings;
+}
+
+// Attaches and starts the shell; true once it runs.
+bool StartsTheShell(TestConsole& console) {
+  console.Attach();
+  if (!console.ViewShows("VIEW READY")) return false;
+  console.Send(ConsoleMessageKind::kKeys, "s");
+  return console.ViewShows("SHELL-WAITS");
+}
 
 TEST_F(AttachableViewTest, AShellIgnoringTheHangUpIsTerminatedOnceItsConsoleHasLeft) {
-  ServedViewSettings settings = Settings();
-  settings.shellCommand = kShellIgnoringHangUp;
-  settings.shellGrace = std::chrono::milliseconds(200);
-  ServedView door(settings);
+  ServedView door(WithShellIgnoringHangUp(Settings()));
   ASSERT_TRUE(door.Ready());
   {
     TestConsole console(SocketPath());
-    console.Attach();
-    ASSERT_TRUE(console.ViewShows("VIEW READY"));
-    console.Send(ConsoleMessageKind::kKeys, "s");
-    ASSERT_TRUE(console.ViewShows("SHELL-WAITS"));
+    ASSERT_TRUE(StartsTheShell(console));
   }
   EXPECT_TRUE(AttachesSoon(SocketPath(), "STATUS 143"));
 }
 
 TEST_F(AttachableViewTest, AHangUpSignalEndsTheDoorDuringAShellThatIgnoresIt) {
-  ServedViewSettings settings = Settings();
-  settings.shellCommand = kShellIgnoringHangUp;
-  settings.shellGrace = std::chrono::milliseconds(200);
-  ServedView door(settings);
+  ServedView door(WithShellIgnoringHangUp(Settings()));
   ASSERT_TRUE(door.Ready());
   TestConsole console(SocketPath());
-  console.Attach();
-  ASSERT_TRUE(console.ViewShows("VIEW READY"));
-  console.Send(ConsoleMessageKind::kKeys, "s");
-  ASSERT_TRUE(console.ViewShows("SHELL-WAITS"));
+  ASSERT_TRUE(StartsTheShell(console));
   ::kill(door.Id(), SIGHUP);
   EXPECT_EQ(door.ExitCode(), kServedViewHungUp);
 }
