@@ -23,7 +23,7 @@ namespace quorax {
 // The number of partitions for the keys of `lines` lines: one where they fit in memory at
 // once, and never so many that the files they need run out.
 inline std::size_t PartitionsFor(std::size_t lines, const ScratchSpace& scratch) {
-  constexpr std::size_t kMostPartitions = 512;
+  constexpr std::size_t kMostPartitions = 256;
   const std::size_t wanted = (lines + scratch.linesInMemory - 1) / scratch.linesInMemory;
   return std::clamp<std::size_t>(wanted, 1, kMostPartitions);
 }
