@@ -46,9 +46,11 @@ class BigFiles {
 
   // The folder of a system whose alias database has `lines` lines, half outgoing and half
   // incoming aliases, with the user list of the outgoing ones, and its configuration door.cfg.
-  // With `problems`, one caller in seven has a problem check names: an alias repeated in
-  // another case, a user line whose alias belongs to another caller, a forbidden alias, or a
-  // local part that holds a blank.
+  // With `problems`, four callers in 22 have problems check names (about one a line in seven,
+  // as on a system seen with 135,661 problems in 1,000,000 lines): an alias repeated in another
+  // case, and so a user line without its alias; a forbidden alias; a local part that holds a
+  // blank, and so a user line whose alias has a problem; a user line whose alias belongs to
+  // another caller.
   std::filesystem::path CheckedSystem(int lines, bool problems) const {
     const std::filesystem::path system =
         folder_ / ("system-" + std::to_string(lines) + (problems ? "-problems" : "-clean"));
@@ -58,7 +60,7 @@ class BigFiles {
     std::ofstream users(system / "users.lst", std::ios::binary);
     for (int i = 0; i < lines / 2; ++i) {
       const std::string localPart = "caller" + std::to_string(i) + ".smith";
-      const int kind = problems ? i % 7 : -1;
+      const int kind = problems ? i % 22 : -1;
       aliases << (kind == 1 ? "OUT" : "Out") << (kind == 1 ? i - 1 : i) << ' '
               << (kind == 3 ? "caller " + std::to_string(i) : localPart) << "\r\n"
               << (kind == 2 ? "root" : "in" + std::to_string(i)) << ' ' << localPart << "\r\n";
