@@ -3,12 +3,6 @@
 // the same alias database and user list: the time and the peak memory (resident set) of each,
 // a check and the pipeline in turn in every round. QUORAX_ALIASES_PROGRAM names the program.
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,39 +10,17 @@
 
 #include "bench/big_files.h"
 #include "bench/figures.h"
+#include "bench/timed_program.h"
 
 namespace {
 
 constexpr double kGoalTimeRatio = 1.5;
 constexpr double kGoalPeakMegabytes = 32.0;
 
-struct Run {
-  double seconds = -1;
-  double peakMegabytes = 0;
-};
-
-// A program in the system's folder, its output to /dev/null: its time and the largest peak
-// resident set of it and the processes it waited for.
-Run RunIn(const std::filesystem::path& folder, const std::vector<std::string>& command) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    const int discard = open("/dev/null", O_WRONLY);
-    dup2(discard, STDOUT_FILENO);
-    if (chdir(folder.c_str()) != 0) _exit(127);
-    std::vector<char*> arguments;
-    for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
-    arguments.push_back(nullptr);
-    execvp(arguments[0], arguments.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  // check exits with 1 when it found problems.
-  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) return {};
-  return {took.count(), static_cast<double>(usage.ru_maxrss) / 1024.0};  // ru_maxrss is in KiB
+// A run of a check or of the pipeline in the system's folder; check exits with 1 when it found
+// problems.
+bool Succeeded(const bench::ProgramRun& run) {
+  return run.exitCode == 0 || run.exitCode == 1;
 }
 
 bool MeasureSystem(const bench::BigFiles& files, int lines, bool problems, int rounds) {
@@ -58,12 +30,13 @@ bool MeasureSystem(const bench::BigFiles& files, int lines, bool problems, int r
   double checkPeak = 0;
   double sortPeak = 0;
   for (int round = 0; round < rounds; ++round) {
-    const Run ours = RunIn(system, {QUORAX_ALIASES_PROGRAM, "door.cfg", "check"});
-    const Run floor =
-        RunIn(system, {"sh", "-c", "LC_ALL=C sort -S 8M aliases.db users.lst | LC_ALL=C uniq -d"});
-    if (ours.seconds < 0 || floor.seconds < 0) {
+    const bench::ProgramRun ours =
+        bench::RunProgram({QUORAX_ALIASES_PROGRAM, "door.cfg", "check"}, "/dev/null", system);
+    const bench::ProgramRun floor = bench::RunProgram(
+        {"sh", "-c", "sort -S 8M aliases.db users.lst | uniq -d"}, "/dev/null", system);
+    if (!Succeeded(ours) || !Succeeded(floor)) {
       std::fprintf(stderr, "alias_check_vs_sort: the %s failed\n",
-                   ours.seconds < 0 ? "check" : "sort pipeline");
+                   Succeeded(ours) ? "sort pipeline" : "check");
       return false;
     }
     check.push_back(ours.seconds);

@@ -21,6 +21,7 @@
 #include "bench/big_files.h"
 #include "bench/figures.h"
 #include "bench/quorax_call.h"
+#include "bench/timed_program.h"
 
 namespace {
 
@@ -35,24 +36,10 @@ double Seconds(bench::SteadyClock::duration took) {
   return std::chrono::duration<double>(took).count();
 }
 
-// A program with its output in `output`: its time; negative on failure.
+// A program's time with its output in `output`; negative on failure.
 double ProgramSeconds(const std::vector<std::string>& command, const char* output) {
-  const auto start = bench::SteadyClock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, STDOUT_FILENO);
-    setenv("LC_ALL", "C", 1);
-    std::vector<char*> arguments;
-    for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
-    arguments.push_back(nullptr);
-    execvp(arguments[0], arguments.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return Seconds(bench::SteadyClock::now() - start);
+  const bench::ProgramRun run = bench::RunProgram(command, output);
+  return run.exitCode == 0 ? run.seconds : -1;
 }
 
 // At the alias prompt (asked again after the notice of an earlier search), from the caller's
