@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr double kGoalTimeRatio = 1.5;
 constexpr double kGoalPeakMegabytes = 32.0;
 
 // A run of a check or of the pipeline in the system's folder; check exits with 1 when it found
@@ -46,7 +45,7 @@ bool MeasureSystem(const bench::BigFiles& files, int lines, bool problems, int r
   }
   const std::string name =
       "alias_check_" + std::to_string(lines / 1'000'000) + "m_" + (problems ? "problems" : "clean");
-  bench::PrintAgainstFloor(name + "_time", check, "sort|uniq -d", sort, "s", kGoalTimeRatio);
+  bench::PrintAgainstFloor(name + "_time", check, "sort|uniq -d", sort, "s", "goal <= 1.50");
   std::printf("%s_peak_rss_mb: %.1f MB (goal <= %.0f MB; sort|uniq -d %.1f MB)\n", name.c_str(),
               checkPeak, kGoalPeakMegabytes, sortPeak);
   return true;

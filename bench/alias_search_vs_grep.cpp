@@ -27,8 +27,6 @@ namespace {
 
 constexpr int kDoors = 10;
 constexpr int kRounds = 20;
-constexpr double kGoalCatRatio = 1.5;
-constexpr double kGoalGrepRatio = 1.0;
 constexpr const char* kLastAlias = "zzlast";
 constexpr const char* kTypedAlias = "ZZLAST";
 
@@ -131,9 +129,9 @@ int main() {
       return 1;
     }
     const std::string name = "alias_search_" + std::to_string(lines / 1'000'000) + "m";
-    bench::PrintAgainstFloor(name + "_vs_cat", times.door, "cat", times.cat, "s", kGoalCatRatio);
+    bench::PrintAgainstFloor(name + "_vs_cat", times.door, "cat", times.cat, "s", "goal <= 1.50");
     bench::PrintAgainstFloor(name + "_vs_grep", times.door, "grep -ciF", times.grep, "s",
-                             kGoalGrepRatio);
+                             "goal <= 1.00");
   }
   return 0;
 }

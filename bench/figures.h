@@ -1,7 +1,7 @@
 #pragma once
 
 // A figure against its floor measured in the same run: medians and 99th percentiles of both,
-// and the ratio of the medians, printed as one "name: value unit" line.
+// and the ratio of the medians, printed as one "name: value unit" line with its goal.
 
 #include <algorithm>
 #include <cstdio>
@@ -19,13 +19,13 @@ inline double SampleQuantile(std::vector<double> samples, double share) {
 
 inline void PrintAgainstFloor(const std::string& name, const std::vector<double>& ours,
                               const std::string& floorName, const std::vector<double>& floor,
-                              const char* unit, double goalRatio) {
+                              const char* unit, const std::string& goal) {
   const double median = SampleQuantile(ours, 0.5);
   const double floorMedian = SampleQuantile(floor, 0.5);
   std::printf(
-      "%s: %.3f (ratio to %s, goal <= %.2f; median %.4f %s, p99 %.4f; %s median %.4f, "
+      "%s: %.3f (ratio to %s, %s; median %.4f %s, p99 %.4f; %s median %.4f, "
       "p99 %.4f; %zu rounds)\n",
-      name.c_str(), median / floorMedian, floorName.c_str(), goalRatio, median, unit,
+      name.c_str(), median / floorMedian, floorName.c_str(), goal.c_str(), median, unit,
       SampleQuantile(ours, 0.99), floorName.c_str(), floorMedian, SampleQuantile(floor, 0.99),
       ours.size());
 }
