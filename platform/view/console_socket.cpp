@@ -111,10 +111,13 @@ bool GroupListContains(int descriptor, gid_t group) {
 
 }  // namespace
 
+// Without the slashes at its end, which would make the folder's last name follow a link.
 std::string ConsoleFolder() {
   const char* chosen = std::getenv("QUORAX_CONSOLE_DIR");
-  if (chosen != nullptr && *chosen != '\0') return chosen;
-  return "/tmp/quorax-" + std::to_string(::geteuid());
+  if (chosen == nullptr || *chosen == '\0') return "/tmp/quorax-" + std::to_string(::geteuid());
+  std::string folder = chosen;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
 }
 
 std::string ConsoleSocketPath(const std::string& folder, int node) {

@@ -44,6 +44,8 @@ TEST(ConsoleSocket, EachNodeHasItsSocketInTheFolder) {
   EXPECT_EQ(ConsoleSocketPath("/tmp/quorax-1000", 7), "/tmp/quorax-1000/node7");
   ::setenv("QUORAX_CONSOLE_DIR", "/srv/bbs/consoles", 1);
   EXPECT_EQ(ConsoleFolder(), "/srv/bbs/consoles");
+  ::setenv("QUORAX_CONSOLE_DIR", "/srv/bbs/consoles//", 1);
+  EXPECT_EQ(ConsoleFolder(), "/srv/bbs/consoles");
   ::unsetenv("QUORAX_CONSOLE_DIR");
   EXPECT_EQ(ConsoleFolder(), "/tmp/quorax-" + std::to_string(::geteuid()));
 }
