@@ -237,8 +237,9 @@ class FakeServer {
     if (::write(ready_[1], &ready, sizeof ready) != sizeof ready) return 5;
     const int console = ::accept(listener, nullptr, nullptr);
     if (console < 0) return 6;
+    // A console that refuses may have gone already.
     if (!settings.answer.empty())
-      ::send(console, settings.answer.data(), settings.answer.size(), 0);
+      ::send(console, settings.answer.data(), settings.answer.size(), MSG_NOSIGNAL);
     long received = 0;
     std::array<char, 512> chunk{};
     for (ssize_t got = 0; (got = ::recv(console, chunk.data(), chunk.size(), 0)) > 0;) {
