@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,13 +61,22 @@ int ExitStatusOf(int status) {
   return -1;
 }
 
-ShellHangUp::ShellHangUp(pid_t target, std::chrono::milliseconds grace)
-    : target_(target), grace_(grace), nextSignal_(std::chrono::steady_clock::now()) {}
+ShellHangUp::ShellHangUp(pid_t target, std::chrono::milliseconds grace, int terminal)
+    : target_(target),
+      grace_(grace),
+      terminal_(terminal),
+      nextSignal_(std::chrono::steady_clock::now()) {}
+
+void ShellHangUp::Send(int signal) const {
+  ::kill(target_, signal);
+  const pid_t foreground = terminal_ >= 0 ? ::tcgetpgrp(terminal_) : -1;
+  if (foreground > 0 && -foreground != target_) ::kill(-foreground, signal);
+}
 
 std::chrono::milliseconds ShellHangUp::Step() {
   const auto now = std::chrono::steady_clock::now();
   if (signalsSent_ < static_cast<int>(kEndingSignals.size()) && now >= nextSignal_) {
-    ::kill(target_, kEndingSignals[static_cast<std::size_t>(signalsSent_++)]);
+    Send(kEndingSignals[static_cast<std::size_t>(signalsSent_++)]);
     nextSignal_ = now + grace_;
   }
   if (signalsSent_ == static_cast<int>(kEndingSignals.size())) return kAfterLastSignal;

@@ -28,18 +28,23 @@ inline constexpr std::chrono::milliseconds kShellGrace = std::chrono::seconds(3)
 
 // Ends a shell that is to go: SIGHUP at once, then SIGTERM and SIGKILL after `grace` each
 // while it is still there. `target` is the shell's process, or its process group as the
-// group's negative id, so that what the shell started goes with it.
+// group's negative id, so that what the shell started goes with it; with a `terminal` (the
+// master of the shell's pseudo-terminal), the job in its foreground, which an interactive
+// shell puts in a group of its own, gets each signal too.
 class ShellHangUp {
  public:
-  ShellHangUp(pid_t target, std::chrono::milliseconds grace);
+  ShellHangUp(pid_t target, std::chrono::milliseconds grace, int terminal = -1);
 
   // Sends the next signal once its moment has come; how long until the one after (a long
   // time once SIGKILL has gone).
   std::chrono::milliseconds Step();
 
  private:
+  void Send(int signal) const;
+
   pid_t target_;
   std::chrono::milliseconds grace_;
+  int terminal_;
   int signalsSent_ = 0;
   std::chrono::steady_clock::time_point nextSignal_;
 };

@@ -363,7 +363,9 @@ int AttachableView::WaitForShell(pid_t shell) {
     Serve();
     if (const std::optional<int> status = exitWatch.ExitStatus()) return *status;
     const bool hungUp = HangupSignalled();
-    if (!ending && (!console_ || hungUp)) ending.emplace(-shell, settings_.shellGrace);
+    if (!ending && (!console_ || hungUp)) {
+      ending.emplace(-shell, settings_.shellGrace, pty_->Master());
+    }
     const std::chrono::milliseconds timeout =
         ending ? std::min(exitWatch.Patience(), ending->Step()) : exitWatch.Patience();
     std::array<pollfd, 2> entries{

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -240,6 +241,31 @@ TEST_F(AttachableViewTest, AHangUpSignalEndsTheDoorDuringAShellThatIgnoresIt) {
   ASSERT_TRUE(StartsTheShell(console));
   ::kill(door.Id(), SIGHUP);
   EXPECT_EQ(door.ExitCode(), kServedViewHungUp);
+}
+
+// True when process `id` has gone, or is only waiting to be collected.
+bool ProcessGone(pid_t id) {
+  std::ifstream status("/proc/" + std::to_string(id) + "/stat");
+  std::string pid, name, state;
+  return !(status >> pid >> name >> state) || state == "Z";
+}
+
+TEST_F(AttachableViewTest, AJobInTheShellsForegroundGoesWithTheShell) {
+  ServedViewSettings settings = WithShellIgnoringHangUp(Settings());
+  // With job control the job runs in a process group of its own; it ignores the hang-up and
+  // SIGTERM as its shell does.
+  const std::string job = (directory.Path() / "job").string();
+  settings.shellCommand =
+      "set -m; trap '' HUP TERM; sh -c 'echo $$ >" + job + "; echo SHELL-WAITS; exec sleep 30'";
+  ServedView door(settings);
+  ASSERT_TRUE(door.Ready());
+  {
+    TestConsole console(SocketPath());
+    ASSERT_TRUE(StartsTheShell(console));
+  }
+  EXPECT_TRUE(AttachesSoon(SocketPath(), "STATUS 137"));
+  const pid_t jobId = std::stoi(directory.Read("job"));
+  EXPECT_TRUE(ProcessGone(jobId)) << jobId;
 }
 
 // Runs `check` in a child that has given up root for `uid` and `gid`.
