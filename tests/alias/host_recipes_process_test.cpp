@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,14 +31,15 @@ struct HostRecipe {
   // Where the host's way of starting a native door was read.
   const char* source;
   Handover handover;
-  // The drop file the host writes, in the node's folder, as the configuration's line 1 names
-  // it with %PCBNODE%; the node number as the recipe's wrapper sets PCBNODE.
+  // The drop file the host writes, in the node's folder; the node as the folder's name holds
+  // it, which the configuration's line 1 gives as %PCBNODE%.
   std::string dropFilePath;
-  std::string node;
+  std::string nodeInPath;
   // The drop file's lines, given the handle of the caller's socket.
   std::vector<std::string> (*dropFile)(int socket);
-  // The words after the configuration's path.
-  std::vector<std::string> words;
+  // The README's wrapper line, run with the node number as the host passes it.
+  std::string wrapper;
+  std::string nodeNumber;
 };
 
 void PrintTo(const HostRecipe& recipe, std::ostream* out) {
@@ -65,39 +68,49 @@ std::vector<std::string> DoorSysAtComZero(int) {
   return lines;
 }
 
-bool AsksTheCharacterSet(const HostRecipe& recipe) {
-  for (const std::string& word : recipe.words) {
-    if (word == "CP437" || word == "UTF8") return false;
-  }
-  return true;
+std::vector<std::string> DoorSysOnComOne(int) {
+  std::vector<std::string> lines = DoorSysLines();
+  lines[0] = "COM1:";
+  return lines;
 }
 
-// The system in the current directory, with the drop file in the node's folder.
+constexpr std::string_view kReadmeCommand = "quorax /etc/quorax/quorax.cfg";
+
+bool AsksTheCharacterSet(const HostRecipe& recipe) {
+  return recipe.wrapper.find("CP437") == std::string::npos;
+}
+
+// The system in the current directory, with the drop file in the node's folder and the
+// recipe's wrapper, which starts the built quorax on this system's configuration.
 struct HostSystem {
   HostSystem(const HostRecipe& hostRecipe, int socket) : recipe(hostRecipe) {
     dropFile = CrLfText(recipe.dropFile(socket));
     directory.Write(NodeDropFile(), dropFile);
     std::string lineOne = recipe.dropFilePath;
-    lineOne.replace(lineOne.find(recipe.node), recipe.node.size(), "%PCBNODE%");
+    lineOne.replace(lineOne.find(recipe.nodeInPath), recipe.nodeInPath.size(), "%PCBNODE%");
     directory.Write("quorax.cfg",
                     CrLfText({lineOne, "Springfield BBS", "Jane", "Sysop", "aliases.db",
                               "users.lst", "forbidden.lst", "@bbs.example.org", ""}));
     directory.Write("aliases.db", "");
     directory.Write("users.lst", "");
     directory.Write("forbidden.lst", "root\r\n");
+    std::string wrapper = recipe.wrapper;
+    wrapper.replace(wrapper.find(kReadmeCommand), kReadmeCommand.size(),
+                    std::string(QUORAX_PROGRAM) + " quorax.cfg");
+    wrapperPath = directory.Write("quorax-door", "#!/bin/sh\n" + wrapper + "\n");
+    chmod(wrapperPath.c_str(), 0755);
   }
 
   std::string NodeDropFile() const { return recipe.dropFilePath; }
 
   ChildProgram Start(const std::string& standardIo) const {
-    std::vector<std::string> command{QUORAX_PROGRAM, "quorax.cfg"};
-    command.insert(command.end(), recipe.words.begin(), recipe.words.end());
-    return ChildProgram(standardIo, command, {{"PCBNODE", recipe.node}});
+    return ChildProgram(standardIo, {wrapperPath, recipe.nodeNumber});
   }
 
   const HostRecipe& recipe;
   TempDir directory;
   std::string dropFile;
+  std::string wrapperPath;
 };
 
 // The caller's whole call: the terminal's answers (a CP437 terminal: the probe character took
@@ -171,88 +184,69 @@ TEST_P(HostRecipes, GiveAWholeCallThroughTheProgram) {
   EXPECT_TRUE(line.HostReceives(atTheHost, "G\r"));
 }
 
+const std::string kStandardIoWrapper = "PCBNODE=$1 exec quorax /etc/quorax/quorax.cfg /FD CP437";
+const std::string kSocketWrapper = "PCBNODE=$1 exec quorax /etc/quorax/quorax.cfg";
+
 INSTANTIATE_TEST_SUITE_P(
     Hosts, HostRecipes,
     ::testing::Values(
-        // NuSkooler/enigma-bbs core/door.js: abracadabra runs the door on a node-pty with the
-        // caller's output decoded from the door's encoding, cp437 by default; {node} in args.
-        HostRecipe{"Enigma",
-                   "enigma-bbs core/door.js, docs modding/local-doors",
-                   Handover::kStandardIo,
-                   "drop/node3/DOOR32.SYS",
-                   "3",
-                   Door32AtTheConsole,
-                   {"/FD", "CP437"}},
+        // NuSkooler/enigma-bbs core/door.js: abracadabra runs the door on a node-pty and
+        // decodes its output from the door's encoding, cp437 unless set; {node} in args.
+        HostRecipe{"Enigma", "enigma-bbs core/door.js, docs modding/local-doors",
+                   Handover::kStandardIo, "drop/node3/door32.sys", "3", Door32AtTheConsole,
+                   kStandardIoWrapper, "3"},
         // enigma-bbs core/dropfile.js of the older releases: DOOR32.SYS comm type 2, handle -1.
-        HostRecipe{"EnigmaOlder",
-                   "enigma-bbs core/dropfile.js getDoor32Buffer",
-                   Handover::kStandardIo,
-                   "drop/node3/DOOR32.SYS",
-                   "3",
-                   Door32WithoutAHandle,
-                   {"/FD", "CP437"}},
-        HostRecipe{"EnigmaDoorSys",
-                   "enigma-bbs core/dropfile.js getDoorSysBuffer",
-                   Handover::kStandardIo,
-                   "drop/node3/DOOR.SYS",
-                   "3",
-                   DoorSysAtComZero,
-                   {"/FD", "CP437"}},
+        HostRecipe{"EnigmaOlder", "enigma-bbs core/dropfile.js getDoor32Buffer",
+                   Handover::kStandardIo, "drop/node3/door32.sys", "3", Door32WithoutAHandle,
+                   kStandardIoWrapper, "3"},
+        HostRecipe{"EnigmaDoorSys", "enigma-bbs core/dropfile.js getDoorSysBuffer",
+                   Handover::kStandardIo, "drop/node3/DOOR.SYS", "3", DoorSysAtComZero,
+                   kStandardIoWrapper, "3"},
         // SynchronetBBS/sbbs src/sbbs3/xtrn_sec.cpp: a stdio door's DOOR32.SYS has comm type 0
         // and INVALID_SOCKET; xtrn.cpp runs it on forkpty and turns CP437 into UTF-8 for UTF-8
         // terminals; %# is the node number.
-        HostRecipe{"Synchronet",
-                   "sbbs src/sbbs3/xtrn_sec.cpp, src/sbbs3/xtrn.cpp",
-                   Handover::kStandardIo,
-                   "sbbs/node3/DOOR32.SYS",
-                   "3",
-                   Door32OfAStdioDoor,
-                   {"/FD", "CP437"}},
+        HostRecipe{"Synchronet", "sbbs src/sbbs3/xtrn_sec.cpp, src/sbbs3/xtrn.cpp",
+                   Handover::kStandardIo, "sbbs/node3/DOOR32.SYS", "3", Door32OfAStdioDoor,
+                   kStandardIoWrapper, "3"},
         // wiki.mysticbbs.com menu_commands: DOOR32.SYS in the node's temp folder, %H the
         // socket handle, %N the node number.
-        HostRecipe{"Mystic",
-                   "wiki.mysticbbs.com menu_commands (external doors)",
-                   Handover::kInheritedSocket,
-                   "mystic/temp3/DOOR32.SYS",
-                   "3",
+        HostRecipe{"Mystic", "wiki.mysticbbs.com menu_commands (external doors)",
+                   Handover::kInheritedSocket, "mystic/temp3/DOOR32.SYS", "3", Door32OnTheSocket,
+                   kSocketWrapper, "3"},
+        // maximusng-bbs.github.io door32-support and dropfile-formats: xtern_door32 keeps the
+        // caller's socket open in the door, its descriptor on line 2, in node<two hex digits>;
+        // %k is the node number.
+        HostRecipe{"MaximusNg", "maximusng-bbs.github.io/maximus/door32-support",
+                   Handover::kInheritedSocket, "maximus/tmp/node0b/door32.sys", "0b",
                    Door32OnTheSocket,
-                   {}},
-        // maximusng-bbs.github.io door32-support: xtern_door32 keeps the caller's socket open
-        // in the door, its descriptor on line 2; node folders are node<two hex digits>, %k
-        // the node number.
-        HostRecipe{"MaximusNg",
-                   "maximusng-bbs.github.io/maximus/door32-support",
-                   Handover::kInheritedSocket,
-                   "maximus/tmp/node0b/door32.sys",
-                   "0b",
-                   Door32OnTheSocket,
-                   {}},
+                   "PCBNODE=$(printf %02x \"$1\") exec quorax /etc/quorax/quorax.cfg", "11"},
         // wwivbbs/docs chains: %H the socket handle, %N the node, DOOR32.SYS in e/<node>/temp.
-        HostRecipe{"Wwiv",
-                   "wwivbbs/docs docs/chains",
-                   Handover::kInheritedSocket,
-                   "wwiv/e/3/temp/door32.sys",
-                   "3",
-                   Door32OnTheSocket,
-                   {}},
+        HostRecipe{"Wwiv", "wwivbbs/docs docs/chains", Handover::kInheritedSocket,
+                   "wwiv/e/3/temp/door32.sys", "3", Door32OnTheSocket, kSocketWrapper, "3"},
         // Talisman's RUNDOOR runs the door's script with the node and the socket handle,
         // DOOR32.SYS in temp/<node>.
-        HostRecipe{"Talisman",
-                   "robbiew/mg_advent TALISMAN_INTEGRATION.md",
-                   Handover::kInheritedSocket,
-                   "talisman/temp/3/door32.sys",
-                   "3",
-                   Door32OnTheSocket,
-                   {}}),
+        HostRecipe{"Talisman", "robbiew/mg_advent TALISMAN_INTEGRATION.md",
+                   Handover::kInheritedSocket, "talisman/temp/3/door32.sys", "3", Door32OnTheSocket,
+                   kSocketWrapper, "3"},
+        // magickabbs.com docs doors.ini and doors/native: the command gets the node and the
+        // socket, Stdio = true redirects standard input and output, door.sys in node<N>.
+        HostRecipe{"Magicka", "magickabbs.com/docs/configuration (doors.ini, doors/native)",
+                   Handover::kStandardIo, "magicka/node3/door.sys", "3", DoorSysOnComOne,
+                   kStandardIoWrapper, "3"}),
     [](const auto& each) { return std::string(each.param.host); });
 
 // A caller who hangs up while the door is sending: a carrier loss, never the death of the door
 // by SIGPIPE, and the host's end of the socket is still its own.
 TEST(InheritedSocket, ACallerHangingUpDuringOutputIsACarrierLoss) {
   SocketLine line;
-  const HostRecipe recipe{"Mystic",           "",  Handover::kInheritedSocket,
-                          "temp3/DOOR32.SYS", "3", Door32OnTheSocket,
-                          {"CP437"}};
+  const HostRecipe recipe{"Mystic",
+                          "",
+                          Handover::kInheritedSocket,
+                          "temp3/DOOR32.SYS",
+                          "3",
+                          Door32OnTheSocket,
+                          kSocketWrapper + " CP437",
+                          "3"};
   const HostSystem system(recipe, line.HostEnd());
   ChildProgram door = system.Start("/dev/null");
   std::string received;
