@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "door/caller_line.h"
 #include "door/line_input.h"
 #include "door/wicker.h"
 #include "terminal/key_codes.h"
@@ -142,6 +143,50 @@ TEST(DropFileLocalCall, AnAttachedConsolesKeysAreTheSysops) {
   EXPECT_EQ(call.dos.shellCommands, std::vector<std::string>{""});
   EXPECT_EQ(door.state.TimeAdjust, -5);
 }
+
+// Where the door may write its troubles at the end: never on a descriptor that may be the
+// caller's line, the door's terminal of a call marked local only by the drop file among them.
+struct LineDescriptorsCase {
+  const char* name;
+  std::string dropFile;
+  std::vector<std::string> lines;
+  std::string commandLine;
+  std::vector<int> descriptors;
+};
+
+void PrintTo(const LineDescriptorsCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CallerLineDescriptorsOf : public ::testing::TestWithParam<LineDescriptorsCase> {};
+
+TEST_P(CallerLineDescriptorsOf, NameEveryDescriptorThatMayBeTheCallers) {
+  const LineDescriptorsCase& c = GetParam();
+  BbsCall call;
+  call.directory.Write(c.dropFile, CrLfText(c.lines));
+  call.WriteConfiguration(c.dropFile);
+  call.dos.commandLine = c.commandLine;
+  OpenDoor(call.door);
+  EXPECT_EQ(CallerLineDescriptors(call.door), c.descriptors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CallerLineDescriptorsOf,
+    ::testing::Values(
+        LineDescriptorsCase{"SerialCall", "DOOR.SYS", DoorSysLines(), "quorax.cfg", {}},
+        LineDescriptorsCase{"LocalRun", "DOOR.SYS", DoorSysLines(), "quorax.cfg LOCAL", {}},
+        LineDescriptorsCase{"DriverMode", "DOOR.SYS", DoorSysLines(), "quorax.cfg /FD", {0, 1}},
+        LineDescriptorsCase{
+            "DropFileLocal", "DOOR.SYS", DoorSysOnPort("COM0:"), "quorax.cfg", {0, 1}},
+        LineDescriptorsCase{"Door32Socket", "DOOR32.SYS", Door32SysLines(2, 7), "quorax.cfg", {7}},
+        LineDescriptorsCase{"Door32SocketOrStandardIo",
+                            "DOOR32.SYS",
+                            Door32SysLines(2, -1),
+                            "quorax.cfg /FD",
+                            {-1, 0, 1}},
+        LineDescriptorsCase{
+            "Door32AtTheConsole", "DOOR32.SYS", Door32SysLines(0, 0), "quorax.cfg", {0, 1}}),
+    [](const auto& each) { return std::string(each.param.name); });
 
 TEST(RemoteCall, TheLocalKeyboardBesideItIsTheSysops) {
   BbsCall call;
