@@ -63,15 +63,11 @@ std::vector<std::string> Door32OnTheSocket(int socket) {
 }
 
 std::vector<std::string> DoorSysAtComZero(int) {
-  std::vector<std::string> lines = DoorSysLines();
-  lines[0] = "COM0:";
-  return lines;
+  return DoorSysOnPort("COM0:");
 }
 
 std::vector<std::string> DoorSysOnComOne(int) {
-  std::vector<std::string> lines = DoorSysLines();
-  lines[0] = "COM1:";
-  return lines;
+  return DoorSysOnPort("COM1:");
 }
 
 constexpr std::string_view kReadmeCommand = "quorax /etc/quorax/quorax.cfg";

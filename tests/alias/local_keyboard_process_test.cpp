@@ -29,12 +29,6 @@ void PrintTo(const LocalMark& mark, std::ostream* out) {
   *out << mark.name;
 }
 
-std::vector<std::string> DoorSysAtComZero() {
-  std::vector<std::string> lines = DoorSysLines();
-  lines[0] = "COM0:";
-  return lines;
-}
-
 bool PaneShows(const TmuxPane& pane, const std::string& text) {
   return Eventually([&] {
     for (const std::string& row : pane.Rows()) {
@@ -120,13 +114,14 @@ TEST_P(DropFileLocalProgram, WithTheWordLocalTheSameKeysAreTheSysops) {
   EXPECT_EQ(call.directory.Read("aliases.db"), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Marks, DropFileLocalProgram,
-    ::testing::Values(LocalMark{"DoorSysCom0", "DOOR.SYS", DoorSysAtComZero(), kDoorSysMinutesLine},
-                      LocalMark{"Door32ConsoleCommType", "DOOR32.SYS", Door32SysLines(0, 0),
-                                std::nullopt},
-                      LocalMark{"DorInfoCom0", "DORINFO1.DEF", DorInfoLines("COM0"), 11}),
-    [](const auto& each) { return std::string(each.param.name); });
+INSTANTIATE_TEST_SUITE_P(Marks, DropFileLocalProgram,
+                         ::testing::Values(LocalMark{"DoorSysCom0", "DOOR.SYS",
+                                                     DoorSysOnPort("COM0:"), kDoorSysMinutesLine},
+                                           LocalMark{"Door32ConsoleCommType", "DOOR32.SYS",
+                                                     Door32SysLines(0, 0), std::nullopt},
+                                           LocalMark{"DorInfoCom0", "DORINFO1.DEF",
+                                                     DorInfoLines("COM0"), 11}),
+                         [](const auto& each) { return std::string(each.param.name); });
 
 }  // namespace
 }  // namespace quorax::testing

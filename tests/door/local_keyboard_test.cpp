@@ -24,6 +24,7 @@ using testing::CallInfoLines;
 using testing::CrLfText;
 using testing::Door32SysLines;
 using testing::DoorSysLines;
+using testing::DoorSysOnPort;
 using testing::DorInfoLines;
 using testing::ExitCodeOf;
 using testing::ExtendedKey;
@@ -38,12 +39,6 @@ struct LocalMarkCase {
 
 void PrintTo(const LocalMarkCase& c, std::ostream* out) {
   *out << c.name;
-}
-
-std::vector<std::string> DoorSysOnPort(const std::string& port) {
-  std::vector<std::string> lines = DoorSysLines();
-  lines[0] = port;
-  return lines;
 }
 
 // A call the BBS starts with that drop file, without the word LOCAL.

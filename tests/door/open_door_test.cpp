@@ -16,6 +16,7 @@ using testing::CrLfLines;
 using testing::CrLfText;
 using testing::DateTime;
 using testing::DoorSysLines;
+using testing::DoorSysOnPort;
 using testing::DorInfoLines;
 using testing::ExitCodeOf;
 
@@ -203,12 +204,6 @@ TEST_P(DriverModeOverLocalMarks, MakeARemoteCallOnStandardIoWrittenBackAsRead) {
   const std::vector<std::string> written = CrLfLines(call.directory.Read(mark.dropFile));
   ASSERT_GE(written.size(), mark.portLine);
   EXPECT_EQ(written[mark.portLine - 1], mark.lines[mark.portLine - 1]);
-}
-
-std::vector<std::string> DoorSysOnPort(const std::string& port) {
-  std::vector<std::string> lines = DoorSysLines();
-  lines[0] = port;
-  return lines;
 }
 
 INSTANTIATE_TEST_SUITE_P(
