@@ -68,7 +68,7 @@ start() {
 }
 
 stop() {
-  [[ -f $record ]] || exit 0
+  [[ -f $record ]] || return 0
   local bin folder
   bin=$(server_programs)
   folder=$(cat "$record")
