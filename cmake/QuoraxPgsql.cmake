@@ -26,9 +26,10 @@ endfunction()
 
 # The database tests of a folder: one binary, every test of which needs the test run's
 # throwaway server (the fixture quorax_pgsql_server of tests/CMakeLists.txt) and finds it
-# through the file that names its folder.
+# through the file that names its folder; QUORAX_DOC_DIR names doc/, for the example maps.
 function(quorax_database_tests target)
   quorax_folder_tests(${target} ${ARGN} TEST_PROPERTIES FIXTURES_REQUIRED quorax_pgsql_server)
   target_compile_definitions(${target} PRIVATE
-                             QUORAX_PGSQL_SERVER_RECORD="${PROJECT_BINARY_DIR}/pgsql-server.folder")
+                             QUORAX_PGSQL_SERVER_RECORD="${PROJECT_BINARY_DIR}/pgsql-server.folder"
+                             QUORAX_DOC_DIR="${PROJECT_SOURCE_DIR}/doc")
 endfunction()
