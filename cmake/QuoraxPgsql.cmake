@@ -26,10 +26,12 @@ endfunction()
 
 # The database tests of a folder: one binary, every test of which needs the test run's
 # throwaway server (the fixture quorax_pgsql_server of tests/CMakeLists.txt) and finds it
-# through the file that names its folder; QUORAX_DOC_DIR names doc/, for the example maps.
+# through the file that names its folder; QUORAX_DOC_DIR names doc/, for the example maps, and
+# QUORAX_PGSQL_SERVER_SCRIPT the script that starts a server, for a test's own.
 function(quorax_database_tests target)
   quorax_folder_tests(${target} ${ARGN} TEST_PROPERTIES FIXTURES_REQUIRED quorax_pgsql_server)
   target_compile_definitions(${target} PRIVATE
                              QUORAX_PGSQL_SERVER_RECORD="${PROJECT_BINARY_DIR}/pgsql-server.folder"
-                             QUORAX_DOC_DIR="${PROJECT_SOURCE_DIR}/doc")
+                             QUORAX_DOC_DIR="${PROJECT_SOURCE_DIR}/doc"
+                             QUORAX_PGSQL_SERVER_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/pgsql-server.sh")
 endfunction()
