@@ -38,14 +38,17 @@ std::string SysopRecords(const AliasCall& call) {
   return records;
 }
 
+// The database with the store's schema and the row of `values` (alias, local part, kind).
+void InitialiseWithAlias(const testing::TestDatabase& database, const std::string& values) {
+  PgsqlConnection connection(database.Uri());
+  InitialiseSchema(connection);
+  database.Query("INSERT INTO quorax_aliases (alias, local_part, kind) VALUES " + values);
+}
+
 TEST(DatabaseCall, AnOutgoingAliasGoesToTheDatabaseAndTheFilesStayAsTheyAre) {
   testing::TestDatabase database;
   QUORAX_REQUIRE_DATABASE(database);
-  PgsqlConnection connection(database.Uri());
-  InitialiseSchema(connection);
-  database.Query(
-      "INSERT INTO quorax_aliases (alias, local_part, kind) VALUES ('js', 'mary.smith', "
-      "'incoming')");
+  InitialiseWithAlias(database, "('js', 'mary.smith', 'incoming')");
   AliasCall call;
   UseDatabase(call, database.Uri());
   call.Types(0ms, "JS\r");
@@ -62,11 +65,7 @@ TEST(DatabaseCall, AnOutgoingAliasGoesToTheDatabaseAndTheFilesStayAsTheyAre) {
 TEST(DatabaseCall, ACallerWithAnOutgoingAliasInTheDatabaseIsAskedForAnIncomingOne) {
   testing::TestDatabase database;
   QUORAX_REQUIRE_DATABASE(database);
-  PgsqlConnection connection(database.Uri());
-  InitialiseSchema(connection);
-  database.Query(
-      "INSERT INTO quorax_aliases (alias, local_part, kind) VALUES ('JS', 'john.smith', "
-      "'outgoing')");
+  InitialiseWithAlias(database, "('JS', 'john.smith', 'outgoing')");
   AliasCall call;
   UseDatabase(call, database.Uri());
   call.Types(0ms, "Y");
