@@ -38,7 +38,8 @@ bool Succeeded(const PGresult* result) {
 
 // The defaults come before the URI, so that the URI's own connect_timeout or client_encoding
 // wins; the URI is expanded in the place of dbname.
-PgsqlConnection::PgsqlConnection(const std::string& uri) : name_(UriWithoutPassword(uri)) {
+PgsqlConnection::PgsqlConnection(const std::string& uri)
+    : uri_(uri), name_(UriWithoutPassword(uri)) {
   const std::array<const char*, 5> keywords{"connect_timeout", "client_encoding",
                                             "fallback_application_name", "dbname", nullptr};
   const std::array<const char*, 5> values{kConnectTimeoutSeconds.data(), "UTF8", "quorax",
@@ -55,7 +56,7 @@ std::string PgsqlConnection::ConnectionReason() const {
 }
 
 void PgsqlConnection::Fail(int16_t code, const std::string& reason) const {
-  throw Failure{code, 0, name_, reason};
+  throw Failure{code, 0, name_, WithoutUriPasswords(reason, uri_)};
 }
 
 PGresult* PgsqlConnection::Send(const std::string& statement,

@@ -47,7 +47,8 @@ inline constexpr std::string_view kUniqueViolation = "23505";
 
 // One connection to the store's database through libpq, closed with the object (an open
 // transaction is then rolled back by the server). Every failure throws a Failure that names
-// the URI without its password and gives the server's or libpq's reason: "Device Unavailable"
+// the URI without its password and gives the server's or libpq's reason, any password of the
+// URI taken out of it too: "Device Unavailable"
 // when no connection can be made, "Device I/O Error" when a statement fails.
 class PgsqlConnection {
  public:
@@ -85,6 +86,7 @@ class PgsqlConnection {
   PGresult* Send(const std::string& statement, const std::vector<std::string>& parameters);
   std::string ConnectionReason() const;
 
+  std::string uri_;
   std::string name_;
   std::unique_ptr<PGconn, decltype(&PQfinish)> connection_{nullptr, &PQfinish};
 };

@@ -13,14 +13,17 @@ constexpr std::string_view kPasswordName = "password";
 // as libpq reads it, even when a "?" comes before that "@"; the rest follows it.
 struct Authority {
   std::string user;
+  std::string_view password;
   std::string_view rest;
 };
 
 Authority SplitUserInformation(std::string_view afterScheme) {
   const std::size_t end = afterScheme.find_first_of("@/");
-  if (end == std::string_view::npos || afterScheme[end] != '@') return {"", afterScheme};
+  if (end == std::string_view::npos || afterScheme[end] != '@') return {"", "", afterScheme};
   const std::string_view userInformation = afterScheme.substr(0, end);
-  return {std::string(userInformation.substr(0, userInformation.find(':'))) + '@',
+  const std::size_t colon = userInformation.find(':');
+  return {std::string(userInformation.substr(0, colon)) + '@',
+          colon == std::string_view::npos ? "" : userInformation.substr(colon + 1),
           afterScheme.substr(end + 1)};
 }
 
@@ -30,15 +33,22 @@ bool NamesPassword(std::string_view parameter) {
          name.substr(name.size() - kPasswordName.size()) == kPasswordName;
 }
 
+// Calls `use` with each parameter of the query, "name=value".
+template <typename Use>
+void ForEachParameter(std::string_view query, Use&& use) {
+  while (!query.empty()) {
+    const std::size_t end = query.find('&');
+    use(query.substr(0, end));
+    query = end == std::string_view::npos ? std::string_view() : query.substr(end + 1);
+  }
+}
+
 // The query's parameters but those that name a password.
 std::string WithoutPasswordParameters(std::string_view query) {
   std::string kept;
-  while (!query.empty()) {
-    const std::size_t end = query.find('&');
-    const std::string_view parameter = query.substr(0, end);
+  ForEachParameter(query, [&](std::string_view parameter) {
     if (!NamesPassword(parameter)) kept += (kept.empty() ? "" : "&") + std::string(parameter);
-    query = end == std::string_view::npos ? std::string_view() : query.substr(end + 1);
-  }
+  });
   return kept;
 }
 
@@ -61,6 +71,31 @@ std::string UriWithoutPassword(std::string_view uri) {
   if (queryStart == std::string_view::npos) return redacted;
   const std::string query = WithoutPasswordParameters(authority.rest.substr(queryStart + 1));
   return query.empty() ? redacted : redacted + '?' + query;
+}
+
+std::string WithoutUriPasswords(std::string_view text, std::string_view uri) {
+  const std::size_t schemeEnd = uri.find("://");
+  if (schemeEnd == std::string_view::npos) return std::string(text);
+  const Authority authority = SplitUserInformation(uri.substr(schemeEnd + 3));
+  std::vector<std::string_view> passwords{authority.password};
+  const std::size_t queryStart = authority.rest.find('?');
+  if (queryStart != std::string_view::npos) {
+    ForEachParameter(authority.rest.substr(queryStart + 1), [&](std::string_view parameter) {
+      const std::size_t equals = parameter.find('=');
+      if (NamesPassword(parameter) && equals != std::string_view::npos) {
+        passwords.push_back(parameter.substr(equals + 1));
+      }
+    });
+  }
+  std::string scrubbed(text);
+  for (const std::string_view password : passwords) {
+    if (password.empty()) continue;
+    for (std::size_t at = scrubbed.find(password); at != std::string::npos;
+         at = scrubbed.find(password, at + 3)) {
+      scrubbed.replace(at, password.size(), "***");
+    }
+  }
+  return scrubbed;
 }
 
 }  // namespace quorax

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorax {
 
@@ -14,5 +15,9 @@ bool IsDatabaseUri(std::string_view setting);
 // (postgresql://user:secret@host/db gives postgresql://user@host/db) and without a parameter
 // whose name ends in "password" (password=, sslpassword=).
 std::string UriWithoutPassword(std::string_view uri);
+
+// The text with every password of the URI in it replaced by "***": libpq's message about a
+// URI it cannot read quotes the part it stumbled on, which may be the password.
+std::string WithoutUriPasswords(std::string_view text, std::string_view uri);
 
 }  // namespace quorax

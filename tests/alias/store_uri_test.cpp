@@ -45,5 +45,16 @@ INSTANTIATE_TEST_SUITE_P(
       return "Case" + std::to_string(param.index);
     });
 
+// libpq quotes the token of a URI it cannot read, which may be a password.
+TEST(StoreUri, APasswordQuotedInAMessageIsTakenOut) {
+  EXPECT_EQ(WithoutUriPasswords("invalid percent-encoded token: \"pa%zz\"",
+                                "postgresql://bbs:pa%zz@db/quorax"),
+            "invalid percent-encoded token: \"***\"");
+  EXPECT_EQ(WithoutUriPasswords("token \"s3%cr\" and \"s3%cr\"",
+                                "postgresql://db/quorax?user=bbs&password=s3%cr"),
+            "token \"***\" and \"***\"");
+  EXPECT_EQ(WithoutUriPasswords("no such database", "postgresql:///quorax"), "no such database");
+}
+
 }  // namespace
 }  // namespace quorax

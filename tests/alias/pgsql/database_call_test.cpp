@@ -96,5 +96,18 @@ TEST(DatabaseCall, AServerThatIsNotThereEndsTheDoorThroughTheFaultPathWithoutThe
   EXPECT_EQ(call.Sent().find("s3cret"), std::string::npos);
 }
 
+// A URI libpq cannot read: its message quotes the token, here part of the password.
+TEST(DatabaseCall, AUriLibpqCannotReadIsNamedWithoutItsPassword) {
+  AliasCall call;
+  UseDatabase(call, "postgresql://bbs:s3cr%zzet@/quorax?host=/run/postgresql");
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  const std::string records = SysopRecords(call);
+  EXPECT_NE(records.find("postgresql://bbs@/quorax?host=/run/postgresql: invalid percent-encoded "
+                         "token: \"***\""),
+            std::string::npos)
+      << records;
+  EXPECT_EQ(records.find("s3cr"), std::string::npos) << records;
+}
+
 }  // namespace
 }  // namespace quorax
