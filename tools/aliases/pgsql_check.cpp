@@ -6,7 +6,9 @@
 #include "alias/pgsql_schema.h"
 #include "alias/store_uri.h"
 #include "platform/process/failure.h"
+#include "tools/aliases/alias_records.h"
 #include "tools/aliases/pgsql_rows.h"
+#include "tools/aliases/printable.h"
 #include "tools/aliases/tool_exit_codes.h"
 
 namespace quorax {
@@ -43,10 +45,19 @@ std::size_t CheckPassword(const ToolConfiguration& configuration, std::ostream& 
   return 1;
 }
 
+// The suffix every address of the rows is made with, as the files' check has it.
+std::size_t CheckSuffix(const ToolConfiguration& configuration, std::ostream& out) {
+  const std::string& suffix = configuration.settings.AddressSuffix;
+  if (IsUsableAddressSuffix(suffix)) return 0;
+  out << configuration.path << ':' << kAddressSuffixLine << ": address suffix " << Quoted(suffix)
+      << " is not \"@\" and a domain\n";
+  return 1;
+}
+
 }  // namespace
 
 int RunDatabaseCheck(const ToolConfiguration& configuration, std::ostream& out) {
-  std::size_t problems = CheckPassword(configuration, out);
+  std::size_t problems = CheckPassword(configuration, out) + CheckSuffix(configuration, out);
   PgsqlConnection connection(configuration.settings.AliasDatabasePath);
   const int version = SchemaVersion(connection);
   out << connection.Name() << ": connected, PostgreSQL " << connection.ServerVersion()
