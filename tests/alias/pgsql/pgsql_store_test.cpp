@@ -101,7 +101,7 @@ std::vector<int> RaceOfCreations(const DatabaseSystem& system,
   int start[2];
   EXPECT_EQ(::pipe(start), 0);
   std::vector<pid_t> children;
-  for (const auto& [alias, localPart] : asks) {
+  for (const auto& ask : asks) {
     const pid_t child = ::fork();
     if (child == 0) {
       ::close(start[1]);
@@ -110,7 +110,7 @@ std::vector<int> RaceOfCreations(const DatabaseSystem& system,
       }
       const int verdict = [&] {
         try {
-          return static_cast<int>(system.Store()->CreateOutgoingAlias(alias, localPart));
+          return static_cast<int>(system.Store()->CreateOutgoingAlias(ask.first, ask.second));
         } catch (const Failure&) {
           return 9;
         }
