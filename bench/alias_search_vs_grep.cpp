@@ -55,17 +55,6 @@ double GrepSeconds(const std::string& path) {
   return Seconds(bench::SteadyClock::now() - start);
 }
 
-// At the alias prompt, from the caller's Enter to the in-use notice; negative on failure.
-double DoorSearchSeconds(bench::CallerEnd& caller) {
-  const std::string typed = kTypedAlias;
-  if (!caller.Type(typed) || !caller.ReceiveUntil(typed.substr(typed.size() - 1) + "\x1b[0m")) {
-    return -1;
-  }
-  const auto entered = bench::SteadyClock::now();
-  if (!caller.Type("\r") || !caller.ReceiveUntil(" is already in use.")) return -1;
-  return Seconds(bench::SteadyClock::now() - entered);
-}
-
 // The best of several searches in one call: the door holds each notice four seconds and then
 // asks again.
 double BestDoorSeconds() {
@@ -74,7 +63,7 @@ double BestDoorSeconds() {
   double best = 1e9;
   for (int run = 0; run < kDoorRuns; ++run) {
     if (run > 0 && !door.Caller().ReceiveUntil(bench::kAliasPrompt)) return -1;
-    const double seconds = DoorSearchSeconds(door.Caller());
+    const double seconds = bench::InUseNoticeSeconds(door.Caller(), kTypedAlias);
     if (seconds < 0) return -1;
     best = std::min(best, seconds);
   }

@@ -19,6 +19,7 @@
 #include "alias/pgsql_connection.h"
 #include "alias/pgsql_schema.h"
 #include "bench/quorax_call.h"
+#include "tests/harness/throwaway_server.h"
 
 namespace {
 
@@ -57,17 +58,6 @@ void WriteConfiguration(const std::string& store) {
       << store << "\r\nusers.lst\r\nforbidden.lst\r\n@bbs.example.org\r\n\r\n";
 }
 
-// At the alias prompt, from the caller's Enter to the in-use notice; negative on failure.
-double SearchSeconds(bench::CallerEnd& caller) {
-  const std::string typed = kTypedAlias;
-  if (!caller.Type(typed) || !caller.ReceiveUntil(typed.substr(typed.size() - 1) + "\x1b[0m")) {
-    return -1;
-  }
-  const auto entered = bench::SteadyClock::now();
-  if (!caller.Type("\r") || !caller.ReceiveUntil(" is already in use.")) return -1;
-  return Seconds(bench::SteadyClock::now() - entered);
-}
-
 // The best of a call's searches on the store of line 5; negative on failure.
 double BestSearchSeconds(const std::string& store) {
   WriteConfiguration(store);
@@ -76,41 +66,15 @@ double BestSearchSeconds(const std::string& store) {
   double best = 1e9;
   for (int search = 0; search < kSearchesPerCall; ++search) {
     if (search > 0 && !door.Caller().ReceiveUntil(bench::kAliasPrompt)) return -1;
-    const double seconds = SearchSeconds(door.Caller());
+    const double seconds = bench::InUseNoticeSeconds(door.Caller(), kTypedAlias);
     if (seconds < 0) return -1;
     best = std::min(best, seconds);
   }
   return best;
 }
 
-// The throwaway server, stopped with the object.
-class BenchServer {
- public:
-  BenchServer() : record_((std::filesystem::current_path() / "server.folder").string()) {
-    started_ = Script("start") == 0;
-    std::ifstream(record_) >> folder_;
-  }
-  ~BenchServer() {
-    if (started_) Script("stop");
-  }
-  bool Started() const { return started_ && !folder_.empty(); }
-  std::string Uri() const { return "postgresql:///postgres?host=" + folder_ + "&user=quorax"; }
-  const std::string& Folder() const { return folder_; }
-
- private:
-  int Script(const std::string& action) const {
-    return std::system(
-        ("bash " QUORAX_PGSQL_SERVER_SCRIPT " " + action + " " + record_ + " >/dev/null 2>&1")
-            .c_str());
-  }
-
-  std::string record_;
-  std::string folder_;
-  bool started_ = false;
-};
-
 // The example virtual map on the benchmark's server, and Postfix's configuration folder.
-bool WriteVirtualMap(const BenchServer& server) {
+bool WriteVirtualMap(const quorax::testing::ThrowawayServer& server) {
   std::ifstream example(QUORAX_DOC_DIR "/postfix/quorax-virtual.cf");
   std::stringstream text;
   text << example.rdbuf();
@@ -150,7 +114,7 @@ double LookupMs(const std::string& key, bool& answered) {
 
 // From the caller's confirmation of a new alias to postmap answering it, and postmap answering
 // an old one right after; negative on failure.
-std::pair<double, double> NewAliasMapMs(const BenchServer& server) {
+std::pair<double, double> NewAliasMapMs(const quorax::testing::ThrowawayServer& server) {
   WriteConfiguration(server.Uri());
   bench::QuoraxOnDriverLine door;
   if (!door.Started() || !bench::ReachAliasPrompt(door.Caller()) ||
@@ -173,7 +137,8 @@ std::pair<double, double> NewAliasMapMs(const BenchServer& server) {
 
 int main() {
   bench::QuoraxNode node(1);
-  BenchServer server;
+  quorax::testing::ThrowawayServer server(QUORAX_PGSQL_SERVER_SCRIPT,
+                                          (node.Path() / "server.folder").string());
   if (!node.Made() || !server.Started()) {
     std::fprintf(
         stderr, "pgsql_alias_prompt_vs_files: no %s\n",

@@ -1,8 +1,6 @@
 // A server that is shut down before or during a call, on a server of the test's own.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "alias/pgsql_connection.h"
@@ -11,6 +9,7 @@
 #include "tests/alias/alias_call.h"
 #include "tests/harness/failure_of.h"
 #include "tests/harness/test_database.h"
+#include "tests/harness/throwaway_server.h"
 
 namespace quorax {
 namespace {
@@ -21,37 +20,15 @@ using testing::FailureOf;
 using testing::Rows;
 using namespace std::chrono_literals;
 
-// A server of the test's own, with the store's schema in its database postgres, which the
-// test may shut down and start again; gone with the object.
-class OwnServer {
- public:
-  explicit OwnServer(const std::string& record) : record_(record) {
-    started_ = Script("start") == 0;
-    if (!started_) return;
-    std::getline(std::ifstream(record_) >> std::ws, folder_);
+// A server of the test's own with the store's schema in its database postgres.
+struct OwnServer : testing::ThrowawayServer {
+  explicit OwnServer(const std::string& record)
+      : ThrowawayServer(QUORAX_PGSQL_SERVER_SCRIPT, record) {
+    if (!Started()) return;
     PgsqlConnection connection(Uri());
     InitialiseSchema(connection);
   }
-  ~OwnServer() {
-    if (started_) Script("stop");
-  }
-
-  bool Started() const { return started_; }
-  std::string Uri() const { return testing::TestDatabaseUri(folder_, "postgres"); }
-  void Halt() const { ASSERT_EQ(Script("halt"), 0); }
-  void Resume() const { ASSERT_EQ(Script("resume"), 0); }
   Rows Aliases() const { return testing::QueryDatabase(Uri(), "SELECT alias FROM quorax_aliases"); }
-
- private:
-  int Script(const std::string& action) const {
-    return std::system(
-        ("bash " QUORAX_PGSQL_SERVER_SCRIPT " " + action + " " + record_ + " >/dev/null 2>&1")
-            .c_str());
-  }
-
-  std::string record_;
-  std::string folder_;
-  bool started_ = false;
 };
 
 TEST(ServerStopped, BeforeTheCallTheDoorEndsThroughTheFaultPathAndNothingIsWritten) {
@@ -61,14 +38,14 @@ TEST(ServerStopped, BeforeTheCallTheDoorEndsThroughTheFaultPathAndNothingIsWritt
   std::vector<std::string> lines = testing::AliasSystem::ConfigurationLines();
   lines[4] = server.Uri() + "&connect_timeout=2";
   call.directory.Write("quorax.cfg", CrLfText(lines));
-  server.Halt();
+  ASSERT_TRUE(server.Halt());
   call.Types(0ms, "JS\r");
   EXPECT_EQ(call.Run(), kExitDoorDone);
   EXPECT_FALSE(
       call.PageWith("Due to a door malfunction the door will terminate. Please inform your sysop")
           .empty());
   EXPECT_EQ(testing::CrLfLines(call.directory.Read("Quorax.ERR")).size(), 2u);
-  server.Resume();
+  ASSERT_TRUE(server.Resume());
   EXPECT_TRUE(server.Aliases().empty());
 }
 
@@ -79,14 +56,16 @@ TEST(ServerStopped, DuringACreationItFailsAndNothingIsWritten) {
   directory.Write("forbidden.lst", "root\r\n");
   const ServiceSettings settings{server.Uri(), "", "forbidden.lst", "@bbs.example.org"};
   const auto haltAtInsert = [&](DatabaseStep step) {
-    if (step == DatabaseStep::kInserted) server.Halt();
+    if (step == DatabaseStep::kInserted) {
+      EXPECT_TRUE(server.Halt());
+    }
   };
   const Failure failure = FailureOf(
       [&] { MakeDatabaseAliasStore(settings, 1, haltAtInsert)->CreateOutgoingAlias("JS", "j.s"); });
   EXPECT_EQ(failure.code, failure_code::kDeviceIoError);
   EXPECT_EQ(failure.path, server.Uri());
   EXPECT_FALSE(failure.reason.empty());
-  server.Resume();
+  ASSERT_TRUE(server.Resume());
   EXPECT_TRUE(server.Aliases().empty());
   EXPECT_EQ(MakeDatabaseAliasStore(settings, 1)->CreateOutgoingAlias("JS", "j.s"),
             AliasVerdict::kCreated);
