@@ -89,6 +89,7 @@ class DatabaseAliasStore : public AliasStore {
       connection.Run("ROLLBACK");
       return *refusal;
     }
+    Watch(DatabaseStep::kFoundFree);
     std::variant<PgsqlResult, StatementError> inserted =
         connection.TryRun(kInsert, {alias, localPart, std::string(kind), node_});
     if (const StatementError* error = std::get_if<StatementError>(&inserted)) {

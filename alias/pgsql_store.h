@@ -8,8 +8,8 @@
 namespace quorax {
 
 // The points of a creation in the database at which a node may be killed: the transaction
-// begun, the row inserted (not yet committed), the transaction committed.
-enum class DatabaseStep { kBegun, kInserted, kCommitted };
+// begun, the alias found free, the row inserted (not yet committed), the transaction committed.
+enum class DatabaseStep { kBegun, kFoundFree, kInserted, kCommitted };
 
 // Called at each of those points; tests stop the process there.
 using DatabaseStepWatch = std::function<void(DatabaseStep)>;

@@ -158,8 +158,8 @@ TEST(DatabaseRace, SixtyFourNodesGiveOneAliasOnceAndOneCallerOneOutgoingAlias) {
 // A node killed at each point of a creation: before the commit nothing is there, after it the
 // alias and the caller's user-list entry both are; the next creation is not held up.
 TEST(DatabaseCreation, ANodeKilledAtAnyPointLeavesTheWholeAliasOrNothing) {
-  for (const DatabaseStep step :
-       {DatabaseStep::kBegun, DatabaseStep::kInserted, DatabaseStep::kCommitted}) {
+  for (const DatabaseStep step : {DatabaseStep::kBegun, DatabaseStep::kFoundFree,
+                                  DatabaseStep::kInserted, DatabaseStep::kCommitted}) {
     DatabaseSystem system;
     QUORAX_REQUIRE_DATABASE(system.database);
     const pid_t child = ::fork();
@@ -180,6 +180,28 @@ TEST(DatabaseCreation, ANodeKilledAtAnyPointLeavesTheWholeAliasOrNothing) {
     EXPECT_EQ(system.Store()->CreateOutgoingAlias("JS", "mary.smith"),
               committed ? AliasVerdict::kInUse : AliasVerdict::kCreated);
   }
+}
+
+// Another node commits its row after the checks found the alias free: the unique index refuses
+// the insert, and the index it names gives the notice.
+TEST(DatabaseCreation, ARowCommittedMeanwhileOnAnotherNodeGivesTheNoticeOfItsIndex) {
+  DatabaseSystem system;
+  QUORAX_REQUIRE_DATABASE(system.database);
+  const auto otherNode = [&](const std::string& values) {
+    return [&system, values](DatabaseStep step) {
+      if (step != DatabaseStep::kFoundFree) return;
+      system.database.Query("INSERT INTO quorax_aliases (alias, local_part, kind) VALUES " +
+                            values);
+    };
+  };
+  EXPECT_EQ(system.Store(otherNode("('js', 'mary.smith', 'incoming')"))
+                ->CreateOutgoingAlias("JS", "john.smith"),
+            AliasVerdict::kInUse);
+  EXPECT_EQ(system.Store(otherNode("('JD', 'john.doe', 'outgoing')"))
+                ->CreateOutgoingAlias("John", "john.doe"),
+            AliasVerdict::kHasOutgoingAlias);
+  EXPECT_EQ(system.Aliases(),
+            (Rows{{"js", "mary.smith", "incoming", ""}, {"JD", "john.doe", "outgoing", ""}}));
 }
 
 TEST(DatabaseFaults, AServerThatIsNotThereFailsNamingTheUriWithoutItsPassword) {
