@@ -91,6 +91,21 @@ TEST(DatabaseCheck, APasswordInTheConfigurationIsAProblemAndNeverShown) {
   EXPECT_EQ((check.out + check.errors).find("s3cret"), std::string::npos);
 }
 
+TEST(DatabaseCheck, AServerThatIsNotThereIsNamedWithLibpqsReasonAndExitsWithTwo) {
+  DatabaseSystem system;
+  const std::string uri =
+      "postgresql://bbs:s3cret@/quorax?host=" + system.directory.Path().string() +
+      "&connect_timeout=2";
+  system.UseUri(uri);
+  const ToolRun check = system.Run({"check"});
+  EXPECT_EQ(check.exitCode, 2);
+  EXPECT_TRUE(check.errors.starts_with(
+      "quorax-aliases: postgresql://bbs@/quorax?host=" + system.directory.Path().string() +
+      "&connect_timeout=2: connection to server on socket"))
+      << check.errors;
+  EXPECT_EQ((check.out + check.errors).find("s3cret"), std::string::npos);
+}
+
 TEST(DatabaseFindList, AnswerAsOnTheAliasFiles) {
   DatabaseSystem system;
   QUORAX_REQUIRE_DATABASE(system.database);
