@@ -27,10 +27,31 @@ Authority SplitUserInformation(std::string_view afterScheme) {
           afterScheme.substr(end + 1)};
 }
 
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The text with its %XX escapes decoded, as libpq decodes a parameter's name.
+std::string PercentDecoded(std::string_view text) {
+  std::string decoded;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+        HexValue(text[i + 2]) >= 0) {
+      decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      i += 2;
+    } else {
+      decoded += text[i];
+    }
+  }
+  return decoded;
+}
+
 bool NamesPassword(std::string_view parameter) {
-  const std::string_view name = parameter.substr(0, parameter.find('='));
-  return name.size() >= kPasswordName.size() &&
-         name.substr(name.size() - kPasswordName.size()) == kPasswordName;
+  const std::string name = PercentDecoded(parameter.substr(0, parameter.find('=')));
+  return name.ends_with(kPasswordName);
 }
 
 // Calls `use` with each parameter of the query, "name=value".
