@@ -1,5 +1,6 @@
 #include "alias/store_uri.h"
 
+#include <algorithm>
 #include <array>
 
 namespace quorax {
@@ -108,12 +109,18 @@ std::string WithoutUriPasswords(std::string_view text, std::string_view uri) {
       }
     });
   }
-  std::string scrubbed(text);
-  for (const std::string_view password : passwords) {
-    if (password.empty()) continue;
-    for (std::size_t at = scrubbed.find(password); at != std::string::npos;
-         at = scrubbed.find(password, at + 3)) {
-      scrubbed.replace(at, password.size(), "***");
+  // Built afresh, so that a "***" put in never forms a password with the text after it.
+  std::string scrubbed;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto found =
+        std::find_if(passwords.begin(), passwords.end(), [&](std::string_view password) {
+          return !password.empty() && text.substr(at).starts_with(password);
+        });
+    if (found == passwords.end()) {
+      scrubbed += text[at++];
+    } else {
+      scrubbed += "***";
+      at += found->size();
     }
   }
   return scrubbed;
