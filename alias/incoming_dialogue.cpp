@@ -29,7 +29,7 @@ bool FileAlias(AliasService& service) {
   Door& door = service.door;
   const std::string& alias = service.Answer;
   const AliasVerdict verdict = RunServiceStep(service, [&] {
-    return CreateIncomingAlias(service.settings, alias, service.DefaultLocalPart);
+    return service.Store().CreateIncomingAlias(alias, service.DefaultLocalPart);
   });
   if (verdict == AliasVerdict::kInUse) {
     Refuse(door, "That alias is already in use.... Please select another one !");

@@ -37,7 +37,7 @@ DialogueEnd FileAlias(AliasService& service) {
   ShowNotice(door, "Searching database for " + alias + " please wait ....", kNoticeColour,
              kSearchRow);
   const AliasVerdict verdict = RunServiceStep(service, [&] {
-    return CreateOutgoingAlias(service.settings, alias, service.DefaultLocalPart);
+    return service.Store().CreateOutgoingAlias(alias, service.DefaultLocalPart);
   });
   if (verdict == AliasVerdict::kInUse) {
     return Refuse(door, "[ " + alias + " is already in use. Please select another alias ! ]");
