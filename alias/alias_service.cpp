@@ -10,6 +10,11 @@
 
 namespace quorax {
 
+AliasStore& AliasService::Store() {
+  if (!store_) store_ = MakeAliasStore(settings, door.caller.NodeNumber);
+  return *store_;
+}
+
 bool AnswerQuits(std::string_view answer) {
   return answer == kTimedOutAnswer || UpperCase(answer) == "QUIT";
 }
@@ -32,6 +37,10 @@ void ShowNotice(Door& door, std::string_view text, int16_t fg, int16_t row, Lett
 void HoldNotice(Door& door, std::string_view text, int16_t fg, int16_t row, LetterCase letterCase) {
   ShowNotice(door, text, fg, row, letterCase);
   DelaySeconds(door.platform, 4);
+}
+
+void TellTimeRanOut(Door& door) {
+  HoldNotice(door, "[ Your time to answer has run out. Goodbye ! ]", 12, 12);
 }
 
 // The whole notice is upper-cased, the alias included.

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "alias/alias_store.h"
 #include "alias/service_settings.h"
 #include "door/line_input.h"
 #include "screen/display.h"
@@ -19,11 +21,17 @@ struct AliasService {
 
   Door& door;
   ServiceSettings settings;
+  // The aliases and the user list, in the files or the database the settings name; made when
+  // first asked for, once the settings are read.
+  AliasStore& Store();
   // The caller's key in the user list and the right-hand side of every alias the caller owns.
   std::string DefaultLocalPart;
   std::string DefaultAddress;   // DefaultLocalPart followed by AddressSuffix
   bool SingleWordName = false;  // the name holds no blank; once set, it stays set
   std::string Answer;           // InputLine, copied right after each GetInput
+
+ private:
+  std::unique_ptr<AliasStore> store_;
 };
 
 // How a dialogue ends: the main flow starts a new dialogue pass, or the door quits.
@@ -44,6 +52,9 @@ void ShowNotice(Door& door, std::string_view text, int16_t fg, int16_t row,
 // A notice that stays on the screen for four seconds: a refusal or a confirmation.
 void HoldNotice(Door& door, std::string_view text, int16_t fg, int16_t row,
                 LetterCase letterCase = LetterCase::kKeep);
+
+// Tells the caller, held on the screen, that the time for an answer ran out and the door ends.
+void TellTimeRanOut(Door& door);
 
 // The refusal of an alias that the forbidden list names, held on the screen.
 void RefuseForbiddenAlias(Door& door, std::string_view alias);

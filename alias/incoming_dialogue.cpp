@@ -29,7 +29,7 @@ bool FileAlias(AliasService& service) {
   Door& door = service.door;
   const std::string& alias = service.Answer;
   const AliasVerdict verdict = RunServiceStep(service, [&] {
-    return CreateIncomingAlias(service.settings, alias, service.DefaultLocalPart);
+    return service.Store().CreateIncomingAlias(alias, service.DefaultLocalPart);
   });
   if (verdict == AliasVerdict::kInUse) {
     Refuse(door, "That alias is already in use.... Please select another one !");
@@ -55,6 +55,7 @@ bool TakeAnswer(AliasService& service) {
   GetInput(door, AliasPrompt("Enter a new INCOMING alias (Max 10 chrs) QUIT to quit) : ", 4));
   service.Answer = door.state.InputLine;
   if (service.Answer.empty()) return false;
+  if (service.Answer == kTimedOutAnswer) TellTimeRanOut(door);
   if (AnswerQuits(service.Answer)) return true;
   if (!IsValidAlias(service.Answer)) {
     Refuse(door, "That alias is not valid.... Please use only letters, digits and \". - _\" !");

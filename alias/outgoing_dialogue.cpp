@@ -37,7 +37,7 @@ DialogueEnd FileAlias(AliasService& service) {
   ShowNotice(door, "Searching database for " + alias + " please wait ....", kNoticeColour,
              kSearchRow);
   const AliasVerdict verdict = RunServiceStep(service, [&] {
-    return CreateOutgoingAlias(service.settings, alias, service.DefaultLocalPart);
+    return service.Store().CreateOutgoingAlias(alias, service.DefaultLocalPart);
   });
   if (verdict == AliasVerdict::kInUse) {
     return Refuse(door, "[ " + alias + " is already in use. Please select another alias ! ]");
@@ -65,6 +65,7 @@ DialogueEnd OutgoingAliasDialogue(AliasService& service) {
            AliasPrompt("Enter the alias you would like to use (10 Chrs MAX) QUIT to quit : ", 1));
   service.Answer = door.state.InputLine;
   if (service.Answer.empty()) return DialogueEnd::kNewPass;
+  if (service.Answer == kTimedOutAnswer) TellTimeRanOut(door);
   if (AnswerQuits(service.Answer)) return DialogueEnd::kQuit;
   if (!IsValidAlias(service.Answer)) {
     return Refuse(door, "[ " + service.Answer +

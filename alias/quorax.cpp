@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "alias/alias_files.h"
 #include "alias/alias_service.h"
 #include "alias/default_address.h"
 #include "alias/incoming_dialogue.h"
@@ -55,7 +54,8 @@ void AskForIncomingAlias(AliasService& service) {
     GetInput(door, kIncomingQuestion);
     service.Answer = door.state.InputLine;
     const std::string answer = UpperCase(service.Answer);
-    if (answer == "N" || service.Answer == kTimedOutAnswer) return;
+    if (service.Answer == kTimedOutAnswer) return TellTimeRanOut(door);
+    if (answer == "N") return;
     if (answer == "Y") return IncomingAliasDialogue(service);
   }
 }
@@ -64,9 +64,8 @@ DialogueEnd RunDialoguePass(AliasService& service) {
   ShowTitleBanner(service.door);
   DeriveDefaultAddress(service);
   if (RefuseUnusableLocalPart(service)) return DialogueEnd::kQuit;
-  const bool hasOutgoingAlias = RunServiceStep(service, [&] {
-    return HasOutgoingAlias(service.settings.UserListPath, service.DefaultLocalPart);
-  });
+  const bool hasOutgoingAlias = RunServiceStep(
+      service, [&] { return service.Store().HasOutgoingAlias(service.DefaultLocalPart); });
   if (!hasOutgoingAlias) return OutgoingAliasDialogue(service);
   AskForIncomingAlias(service);
   return DialogueEnd::kQuit;

@@ -12,7 +12,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     " exports the aliases as Postfix lookup tables; quorax-console attaches the sysop's terminal\n"
     " to a running door's view.")
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS postfix)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "postfix, postfix-pgsql, postgresql")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

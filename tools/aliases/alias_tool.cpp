@@ -6,6 +6,7 @@
 
 #include "alias/alias_files.h"
 #include "tools/aliases/check_command.h"
+#include "tools/aliases/database_tool.h"
 #include "tools/aliases/file_failure.h"
 #include "tools/aliases/find_command.h"
 #include "tools/aliases/list_command.h"
@@ -106,6 +107,7 @@ AliasFileLock LockAliasFiles(const std::string& aliasDatabasePath, std::ostream&
 
 int RunAliasTool(const std::vector<std::string>& arguments, std::ostream& out,
                  std::ostream& errors) {
+  if (const std::optional<int> exitCode = RunDatabaseTool(arguments, out, errors)) return *exitCode;
   const auto command = ParseCommand(arguments);
   if (!command) {
     errors << kUsage;

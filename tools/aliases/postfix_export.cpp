@@ -95,6 +95,13 @@ std::string LeftOut(const FileTally& tally, std::string_view file) {
 
 int RunPostfixExport(const ToolConfiguration& configuration, const std::string& directory,
                      bool loadWithPostmap, ToolOutput output) {
+  return RunPostfixExportOf(
+      configuration, directory, loadWithPostmap, output,
+      [&](AuditListener& tables) { return AuditAliasFiles(configuration, tables); });
+}
+
+int RunPostfixExportOf(const ToolConfiguration& configuration, const std::string& directory,
+                       bool loadWithPostmap, ToolOutput output, const ExportSource& source) {
   std::ostream& errors = output.errors;
   const std::string& suffix = configuration.settings.AddressSuffix;
   if (!IsUsableAddressSuffix(suffix)) {
@@ -104,7 +111,7 @@ int RunPostfixExport(const ToolConfiguration& configuration, const std::string& 
     return kToolFailed;
   }
   PostfixTables tables(directory, suffix);
-  const AuditTally tally = AuditAliasFiles(configuration, tables);
+  const AuditTally tally = source(tables);
   tables.Commit();
   if (tally.aliasDatabase.faultyLines + tally.userList.faultyLines > 0) {
     errors << "quorax-aliases: left out " << LeftOut(tally.aliasDatabase, "alias-database")
