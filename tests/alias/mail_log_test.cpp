@@ -66,8 +66,8 @@ TEST(ServiceFaultRecord, NamesTheJournalOfAnInterruptedCreationThatCannotBeCompl
        "node 1: aliases.db.journal: the journal no longer matches the alias files (failure 75, "
        "Path/File access error)"},
       {"", "not a journal\r\nend\r\n",
-       "node 1: aliases.db.journal: not a journal of an alias creation (failure 75, Path/File "
-       "access error)"},
+       "node 1: aliases.db.journal: not a journal of an alias creation or change (failure "
+       "75, Path/File access error)"},
   };
   for (const auto& c : cases) {
     AliasCall call;
