@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/process/failure.h"
 #include "platform/files/files.h"
+#include "platform/process/failure.h"
 
 namespace quorax {
 
@@ -92,9 +92,9 @@ void TakeOldFilesAttributes(const FileDescriptor& file, const struct stat& old,
   if ((info.st_uid != old.st_uid || info.st_gid != old.st_gid) &&
       ::fchown(file.get(), old.st_uid, old.st_gid) != 0) {
     const int error = errno;
-    throw Failure{FailureCodeFromErrno(error), 0, staged,
-                  "cannot be given the owner and group of the file it replaces: " +
-                      SystemErrorText(error)};
+    throw Failure{
+        FailureCodeFromErrno(error), 0, staged,
+        "cannot be given the owner and group of the file it replaces: " + SystemErrorText(error)};
   }
   if (::fchmod(file.get(), old.st_mode & 07777) != 0) ThrowPathFailure(staged);
 }
@@ -189,8 +189,9 @@ void ChangeAliasFiles(const ServiceSettings& settings, AliasFileLock& lock,
 
 void CompleteInterruptedChange(const ServiceSettings& settings, AliasFileLock& lock,
                                const std::string& journalPath, const ChangeJournal& journal) {
-  for (const auto& [path, length] : {std::pair{&settings.AliasDatabasePath, journal.aliasDatabaseLength},
-                                     std::pair{&settings.UserListPath, journal.userListLength}}) {
+  for (const auto& [path, length] :
+       {std::pair{&settings.AliasDatabasePath, journal.aliasDatabaseLength},
+        std::pair{&settings.UserListPath, journal.userListLength}}) {
     if (!length) continue;
     if (const std::optional<std::string> fault = StagedFileFault(*path, *length)) {
       throw Failure{failure_code::kPathFileAccessError, 0, journalPath, *fault};

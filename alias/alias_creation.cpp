@@ -54,7 +54,8 @@ void CompleteInterruptedCreation(const ServiceSettings& settings, const std::str
   if (aliasPlace == LinePlace::kChanged || userPlace == LinePlace::kChanged) {
     RefuseJournal(journalPath, "the journal no longer matches the alias files");
   }
-  if (aliasPlace == LinePlace::kMissing) CompleteLine(settings.AliasDatabasePath, journal.aliasLine);
+  if (aliasPlace == LinePlace::kMissing)
+    CompleteLine(settings.AliasDatabasePath, journal.aliasLine);
   if (userPlace == LinePlace::kMissing) CompleteLine(settings.UserListPath, journal.userLine);
   if ((aliasPlace == LinePlace::kMissing || userPlace == LinePlace::kMissing) && completed) {
     const std::string& line = journal.aliasLine.text;

@@ -46,7 +46,8 @@ AliasVerdict CreateOutgoingAlias(const ServiceSettings& settings, std::string_vi
 // Files one more incoming alias of a caller by the same checks, under the same lock: the
 // line "alias localpart", lower-cased, goes to the alias database.
 AliasVerdict CreateIncomingAlias(const ServiceSettings& settings, std::string_view alias,
-                                 std::string_view localPart, const CompletionNotice& completed = {});
+                                 std::string_view localPart,
+                                 const CompletionNotice& completed = {});
 
 // Under `lock`, the alias database's exclusive lock: completes what a journal left behind
 // records. Of a creation, each of its lines not yet at its place is appended (the

@@ -121,7 +121,6 @@ bool WriteJournalText(const std::string& journalPath, const std::string& text) {
   return true;
 }
 
-
 }  // namespace
 
 void FlushDirectoryOf(const std::string& path) {

@@ -38,7 +38,8 @@ bool IsLinePlace(const std::string& path, off_t length) {
 
 std::optional<std::string> LineFormFault(const CreationJournal& journal) {
   const std::string& aliasLine = journal.aliasLine.text;
-  if (!IsPrintableAscii(aliasLine)) return OnLine(kAliasLine, "holds a byte outside printable ASCII");
+  if (!IsPrintableAscii(aliasLine))
+    return OnLine(kAliasLine, "holds a byte outside printable ASCII");
   if (!IsPrintableAscii(journal.userLine.text)) {
     return OnLine(kUserLine, "holds a byte outside printable ASCII");
   }
@@ -50,7 +51,8 @@ std::optional<std::string> LineFormFault(const CreationJournal& journal) {
   if (!IsValidAlias(alias)) return OnLine(kAliasLine, "holds an alias the alias rule refuses");
   const std::string_view localPart = std::string_view(aliasLine).substr(blank + 1);
   if (journal.userLine.text != std::string(localPart) + ' ' + std::string(alias)) {
-    return OnLine(kUserLine, "is not line " + std::to_string(kAliasLine) + "'s local part and alias");
+    return OnLine(kUserLine,
+                  "is not line " + std::to_string(kAliasLine) + "'s local part and alias");
   }
   return std::nullopt;
 }

@@ -1,5 +1,6 @@
-// The records a call leaves in the system log: each alias created in the mail log, a fault of
-// the service naming its file in the door's own (the journal, for a creation it cannot complete).
+// The records a call leaves in the system log: each alias created or refused in the mail log,
+// in name=value fields, a fault of the service naming its file in the door's own (the journal,
+// for a creation it cannot complete).
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,9 @@ TEST(MailLog, AnOutgoingAliasIsRecordedWithTheNodeAndTheLocalPartItRoutesTo) {
   AliasCall call;
   call.Types(0ms, "JS\r");
   EXPECT_EQ(call.Run(), kExitDoorDone);
-  EXPECT_EQ(
-      call.log.Texts(LogFacility::kMail),
-      std::vector<std::string>{"node 1: new outgoing alias JS routes to local part john.smith"});
+  EXPECT_EQ(call.log.Texts(LogFacility::kMail),
+            std::vector<std::string>{
+                "node=1 action=create kind=outgoing alias=JS local_part=john.smith"});
   EXPECT_EQ(call.log.Texts(LogFacility::kDoor), std::vector<std::string>{});
 }
 
@@ -32,18 +33,65 @@ TEST(MailLog, AnIncomingAliasIsRecordedAsFiledInLowerCase) {
   call.Types(0ms, "y");
   call.Types(1s, "Sales\r");
   EXPECT_EQ(call.Run(), kExitDoorDone);
-  EXPECT_EQ(
-      call.log.Texts(LogFacility::kMail),
-      std::vector<std::string>{"node 1: new incoming alias sales routes to local part john.smith"});
+  EXPECT_EQ(call.log.Texts(LogFacility::kMail),
+            std::vector<std::string>{
+                "node=1 action=create kind=incoming alias=sales local_part=john.smith"});
 }
 
-TEST(MailLog, AnAliasRefusedLeavesNoRecord) {
+TEST(MailLog, ARefusalIsRecordedAtTheLowerPriorityWithItsReason) {
+  const struct {
+    std::string name;
+    std::string aliases;
+    std::string users;
+    std::string typed;
+    std::string record;
+  } cases[] = {
+      {"outgoing in use", "JS mary.lee\r\n", "", "js\r",
+       "node=1 action=create kind=outgoing alias=js local_part=john.smith status=refused "
+       "reason=in_use"},
+      {"outgoing forbidden", "", "", "Root\r",
+       "node=1 action=create kind=outgoing alias=Root local_part=john.smith status=refused "
+       "reason=forbidden"},
+      {"incoming in use", "JS john.smith\r\nsales mary.lee\r\n", "john.smith JS\r\n", "ySALES\r",
+       "node=1 action=create kind=incoming alias=SALES local_part=john.smith status=refused "
+       "reason=in_use"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AliasCall call;
+    call.directory.Write("aliases.db", c.aliases);
+    call.directory.Write("users.lst", c.users);
+    call.Types(0ms, c.typed.substr(0, c.typed.front() == 'y' ? 1 : c.typed.size()));
+    if (c.typed.front() == 'y') call.Types(1s, c.typed.substr(1));
+    call.Types(10s, "QUIT\r");
+    EXPECT_EQ(call.Run(), kExitDoorDone);
+    EXPECT_EQ(call.log.Texts(LogFacility::kMail), std::vector<std::string>{});
+    EXPECT_EQ(call.log.Texts(LogFacility::kMailRefusal), std::vector<std::string>{c.record});
+  }
+}
+
+TEST(MailLog, ACallerWhoseLocalPartIsForbiddenIsRecordedAsRefused) {
   AliasCall call;
-  call.directory.Write("aliases.db", "JS mary.lee\r\n");
-  call.Types(0ms, "js\r");
-  call.Types(10s, "QUIT\r");
+  call.directory.Write("forbidden.lst", "john.smith\r\n");
   EXPECT_EQ(call.Run(), kExitDoorDone);
-  EXPECT_EQ(call.log.Texts(LogFacility::kMail), std::vector<std::string>{});
+  EXPECT_EQ(call.log.Texts(LogFacility::kMailRefusal),
+            std::vector<std::string>{"node=1 action=create local_part=john.smith status=refused "
+                                     "reason=reserved_local_part"});
+}
+
+TEST(MailLog, ACreationCompletedAfterAnInterruptionIsRecordedBeforeTheNewOne) {
+  AliasCall call;
+  call.directory.Write("aliases.db", "AB a.b\r\n");
+  call.directory.Write("aliases.db.journal",
+                       "Quorax alias creation\r\n0\r\nAB a.b\r\n0\r\na.b AB\r\nend\r\n");
+  call.Types(0ms, "JS\r");
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  EXPECT_EQ(call.log.Texts(LogFacility::kMail),
+            (std::vector<std::string>{
+                "node=1 action=create kind=outgoing alias=AB local_part=a.b (completed after an "
+                "interrupted creation)",
+                "node=1 action=create kind=outgoing alias=JS local_part=john.smith"}));
+  EXPECT_EQ(call.directory.Read("users.lst"), "a.b AB\r\njohn.smith JS\r\n");
 }
 
 TEST(ServiceFaultRecord, NamesTheFileTheReasonAndTheFailureOnce) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/process/syslog_log.h"
 #include "tests/harness/temp_dir.h"
@@ -107,7 +108,7 @@ std::string ReceivedRecords(int log) {
   return records;
 }
 
-TEST(SystemLog, MailRecordsAreInformationOfTheMailFacilityInPrintableAscii) {
+TEST(SystemLog, MailRecordsAreNoticesAndRefusalsInformationOfTheMailFacilityInPrintableAscii) {
   int out[2];
   ASSERT_EQ(::pipe(out), 0);
   const pid_t child = ::fork();
@@ -118,6 +119,7 @@ TEST(SystemLog, MailRecordsAreInformationOfTheMailFacilityInPrintableAscii) {
       Syslog syslog;
       syslog.Record(LogFacility::kMail,
                     "node 2: new outgoing alias JS routes to local part j\x1b[2J");
+      syslog.Record(LogFacility::kMailRefusal, "node=2 action=create alias=\"a\\x22b\"");
       syslog.Record(LogFacility::kDoor, "node 2: trouble");
     }
     const std::string records = ReceivedRecords(log);
@@ -133,15 +135,22 @@ TEST(SystemLog, MailRecordsAreInformationOfTheMailFacilityInPrintableAscii) {
   if (WIFEXITED(status) && WEXITSTATUS(status) == kNoNamespace) {
     GTEST_SKIP() << "no mount namespace of its own for the test's /dev/log";
   }
-  const std::size_t split = received.find('\n');
-  ASSERT_NE(split, std::string::npos) << received;
-  const std::string mail = received.substr(0, split);
-  const std::string door = received.substr(split + 1);
-  // <22>: facility mail (2 * 8), priority info (6); <11>: user (1 * 8), err (3).
-  EXPECT_TRUE(mail.starts_with("<22>")) << mail;
-  EXPECT_TRUE(mail.ends_with("]: node 2: new outgoing alias JS routes to local part j\\x1B[2J"))
-      << mail;
-  EXPECT_TRUE(door.starts_with("<11>")) << door;
+  std::vector<std::string> records;
+  for (std::size_t from = 0, end; (end = received.find('\n', from)) != std::string::npos;
+       from = end + 1) {
+    records.push_back(received.substr(from, end - from));
+  }
+  ASSERT_EQ(records.size(), 3u) << received;
+  // <21>: facility mail (2 * 8), priority notice (5); <22>: mail, info (6); <11>: user (1 * 8),
+  // err (3).
+  EXPECT_TRUE(records[0].starts_with("<21>")) << records[0];
+  EXPECT_TRUE(
+      records[0].ends_with("]: node 2: new outgoing alias JS routes to local part j\\x1B[2J"))
+      << records[0];
+  // A record of printable ASCII is written as it is: its values were made safe already.
+  EXPECT_TRUE(records[1].starts_with("<22>")) << records[1];
+  EXPECT_TRUE(records[1].ends_with("]: node=2 action=create alias=\"a\\x22b\"")) << records[1];
+  EXPECT_TRUE(records[2].starts_with("<11>")) << records[2];
 }
 
 }  // namespace
