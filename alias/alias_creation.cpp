@@ -70,7 +70,11 @@ void CompletePendingJournal(const ServiceSettings& settings, AliasFileLock& lock
                             const CompletionNotice& completed) {
   const std::string journalPath = CreationJournalPath(settings.AliasDatabasePath);
   const JournalReading reading = ReadCreationJournal(journalPath);
-  if (reading.state == JournalState::kNone) return;
+  if (reading.state == JournalState::kNone) {
+    // A change killed before its journal was written leaves its new files without a use.
+    RemoveStagedFiles(settings);
+    return;
+  }
   if (reading.state == JournalState::kUnreadable) {
     RefuseJournal(journalPath, "not a journal of an alias creation or change");
   }

@@ -54,7 +54,8 @@ AliasVerdict CreateIncomingAlias(const ServiceSettings& settings, std::string_vi
 // alias-database line may already route mail, and the caller may have seen the confirmation)
 // once the journal has passed CreationJournalFault; `completed` hears of it when a line was
 // missing. Of a change, the new files are renamed into place (CompleteInterruptedChange). The
-// journal is removed then, and so is one cut short, with a change's new files. A journal that
+// journal is removed then, and so is one cut short, with a change's new files; new files
+// without a journal are removed too. A journal that
 // no longer matches the files, fails its checks or is not a journal is left alone, with every
 // file as it was: Failure "Path/File access error" naming it and the reason, and
 // quorax-aliases check names it.

@@ -5,6 +5,9 @@
 #include <string_view>
 
 #include "alias/alias_files.h"
+#include "alias/program_information.h"
+#include "platform/process/user_name.h"
+#include "tools/aliases/change_commands.h"
 #include "tools/aliases/check_command.h"
 #include "tools/aliases/file_failure.h"
 #include "tools/aliases/find_command.h"
@@ -20,7 +23,20 @@ constexpr std::string_view kUsage =
     "usage: quorax-aliases CONFIG check\n"
     "       quorax-aliases CONFIG find ALIAS\n"
     "       quorax-aliases CONFIG list [LOCAL-PART]\n"
-    "       quorax-aliases CONFIG export postfix DIR [--postmap]\n";
+    "       quorax-aliases CONFIG export postfix DIR [--postmap]\n"
+    "       quorax-aliases CONFIG remove ALIAS [--dry-run]\n"
+    "       quorax-aliases CONFIG rename ALIAS NEW [--dry-run]\n"
+    "       quorax-aliases CONFIG forbid WORD [--dry-run]\n"
+    "       quorax-aliases --help | --version\n";
+
+// What --help adds to the usage.
+constexpr std::string_view kHelp =
+    "\n"
+    "Reads and keeps the alias files that the door's configuration CONFIG names (lines 5 to 8).\n"
+    "check, find, list and export read them under a shared lock; remove, rename and forbid\n"
+    "change them under the exclusive lock the doors take, each change recorded in the mail\n"
+    "log. Exit 0 when done, 1 for problems found, nothing found or a change refused, 2 when\n"
+    "a file cannot be read or written. More in quorax-aliases(1).\n";
 
 // The export's option that has postmap build the tables' databases.
 constexpr std::string_view kPostmapOption = "--postmap";
@@ -90,37 +106,69 @@ ToolConfiguration ReadToolConfiguration(const std::string& path) {
   }
 }
 
-// The alias database's lock, shared; when a node is creating an alias, says so and waits.
-AliasFileLock LockAliasFiles(const std::string& aliasDatabasePath, std::ostream& errors) {
+// The alias database's lock; when a node is creating an alias, says so and waits.
+AliasFileLock LockAliasFiles(const std::string& aliasDatabasePath, LockKind kind,
+                             std::ostream& errors) {
   return NamingFile(aliasDatabasePath, [&] {
-    if (std::optional<AliasFileLock> lock =
-            AliasFileLock::TryLock(aliasDatabasePath, LockKind::kShared)) {
+    if (std::optional<AliasFileLock> lock = AliasFileLock::TryLock(aliasDatabasePath, kind)) {
       return std::move(*lock);
     }
     errors << "quorax-aliases: waiting while an alias is being created\n" << std::flush;
-    return AliasFileLock(aliasDatabasePath, LockKind::kShared);
+    return AliasFileLock(aliasDatabasePath, kind);
   });
+}
+
+// The words after CONFIG, when there are any.
+CommandWords WordsAfterConfiguration(const std::vector<std::string>& arguments) {
+  return arguments.empty() ? CommandWords() : CommandWords(arguments.begin() + 1, arguments.end());
+}
+
+// Runs `steps` with the configuration; a file that cannot be read is named on `errors`.
+template <typename Steps>
+int WithConfiguration(const std::string& path, std::ostream& errors, Steps&& steps) {
+  try {
+    return steps(ReadToolConfiguration(path));
+  } catch (const FileFailure& failure) {
+    errors << "quorax-aliases: " << failure.path << ": " << failure.reason << '\n';
+    return kToolFailed;
+  }
 }
 
 }  // namespace
 
-int RunAliasTool(const std::vector<std::string>& arguments, std::ostream& out,
-                 std::ostream& errors) {
+int RunAliasTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors,
+                 SystemLog& log, const ChangeStepWatch& watch) {
+  if (arguments.size() == 1 && arguments[0] == "--help") {
+    out << kUsage << kHelp;
+    return kToolDone;
+  }
+  if (arguments.size() == 1 && arguments[0] == "--version") {
+    out << "quorax-aliases " << VersionNumber() << '\n';
+    return kToolDone;
+  }
+  if (const std::optional<ChangeRequest> change =
+          ParseChangeRequest(WordsAfterConfiguration(arguments))) {
+    return WithConfiguration(arguments[0], errors, [&](const ToolConfiguration& configuration) {
+      AliasFileLock lock =
+          LockAliasFiles(configuration.settings.AliasDatabasePath, LockKind::kExclusive, errors);
+      ChangeContext context{out, errors, log, RealUserName(), watch};
+      const int exitCode = RunChange(configuration, *change, context, lock);
+      out.flush();
+      return exitCode;
+    });
+  }
   const auto command = ParseCommand(arguments);
   if (!command) {
     errors << kUsage;
     return kToolFailed;
   }
-  try {
-    const ToolConfiguration configuration = ReadToolConfiguration(arguments[0]);
-    const AliasFileLock lock = LockAliasFiles(configuration.settings.AliasDatabasePath, errors);
+  return WithConfiguration(arguments[0], errors, [&](const ToolConfiguration& configuration) {
+    const AliasFileLock lock =
+        LockAliasFiles(configuration.settings.AliasDatabasePath, LockKind::kShared, errors);
     const int exitCode = command->first->run(configuration, command->second, {out, errors});
     out.flush();
     return exitCode;
-  } catch (const FileFailure& failure) {
-    errors << "quorax-aliases: " << failure.path << ": " << failure.reason << '\n';
-    return kToolFailed;
-  }
+  });
 }
 
 }  // namespace quorax

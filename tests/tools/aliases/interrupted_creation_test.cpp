@@ -39,9 +39,6 @@ const std::string kJournal = "aliases.db.journal";
 // The system of one caller, a.b with the alias AB.
 struct OneCallerSystem : AliasSystem {
   OneCallerSystem() : AliasSystem(CrLfText({"AB a.b"}), CrLfText({"a.b AB"})) {}
-
-  std::vector<std::string> Aliases() const { return CrLfLines(directory.Read("aliases.db")); }
-  std::vector<std::string> Users() const { return CrLfLines(directory.Read("users.lst")); }
 };
 
 // john.smith asks for JS in a child killed at `step`.
