@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "fuzz/piece_input.h"
 #include "terminal/console_messages.h"
 
 namespace {
@@ -37,9 +39,9 @@ void DecodeEveryWay(const quorax::ConsoleMessage& message) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const std::size_t pieceLength = data[0] % 8 + 1;
-  const std::string_view stream(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::optional<quorax::fuzz::PieceInput> input = quorax::fuzz::ReadPieceInput(data, size);
+  if (!input) return 0;
+  const auto [pieceLength, stream] = *input;
   const std::vector<quorax::ConsoleMessage> whole = ReadInPieces(stream, stream.size() + 1);
   if (ReadInPieces(stream, pieceLength) != whole) std::abort();
   for (const quorax::ConsoleMessage& message : whole) DecodeEveryWay(message);

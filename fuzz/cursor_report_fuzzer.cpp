@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/piece_input.h"
 #include "terminal/cursor_report.h"
 
 namespace {
@@ -34,9 +35,9 @@ bool SamePosition(const std::optional<quorax::CursorPosition>& a,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const std::size_t pieceLength = data[0] % 8 + 1;
-  const std::string_view stream(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::optional<quorax::fuzz::PieceInput> input = quorax::fuzz::ReadPieceInput(data, size);
+  if (!input) return 0;
+  const auto [pieceLength, stream] = *input;
   std::string received;
   std::optional<quorax::CursorPosition> foundEarlier;
   for (std::size_t at = 0; at < stream.size(); at += pieceLength) {

@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "fuzz/piece_input.h"
 #include "terminal/telnet_protocol.h"
 
 namespace {
@@ -36,9 +38,9 @@ void CheckEncodedTextReadsBack(std::string_view stream) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const std::size_t pieceLength = data[0] % 8 + 1;
-  const std::string_view stream(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::optional<quorax::fuzz::PieceInput> input = quorax::fuzz::ReadPieceInput(data, size);
+  if (!input) return 0;
+  const auto [pieceLength, stream] = *input;
   const std::string whole = DecodeInPieces(stream, stream.size() + 1);
   if (whole.size() > stream.size()) std::abort();
   if (DecodeInPieces(stream, pieceLength) != whole) std::abort();
