@@ -18,26 +18,11 @@
 #include <vector>
 
 #include "platform/process/syslog_log.h"
+#include "tests/harness/private_log.h"
 #include "tests/harness/temp_dir.h"
 
 namespace quorax::testing {
 namespace {
-
-// The child's exit code when it cannot make the namespace or the socket.
-constexpr int kNoNamespace = 77;
-
-// A datagram socket at /dev/log of a private /dev.
-int LogSocketInPrivateDev() {
-  if (::unshare(CLONE_NEWNS) != 0) return -1;
-  if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return -1;
-  if (::mount("tmpfs", "/dev", "tmpfs", 0, "mode=0755") != 0) return -1;
-  const int log = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, "/dev/log");
-  if (log < 0 || ::bind(log, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
-  return log;
-}
 
 // Runs quorax with `arguments` in the namespace, its standard streams on `streams`, and sends
 // every record the log received, one a line, through `out`.
@@ -95,17 +80,6 @@ TEST(SystemLog, AStartUpFailureIsOneErrorRecordOfQuoraxNamingTheFile) {
       << received;
   EXPECT_EQ(received.find('\n'), received.size() - 1) << "one record";
   EXPECT_TRUE(directory.Exists("WICKER.ERR"));
-}
-
-// The datagrams the log socket has received, one a line.
-std::string ReceivedRecords(int log) {
-  std::string records;
-  char record[2048];
-  for (ssize_t got; (got = ::recv(log, record, sizeof record, MSG_DONTWAIT)) > 0;) {
-    records.append(record, static_cast<std::size_t>(got));
-    records += '\n';
-  }
-  return records;
 }
 
 TEST(SystemLog, MailRecordsAreNoticesAndRefusalsInformationOfTheMailFacilityInPrintableAscii) {
