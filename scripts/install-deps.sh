@@ -8,11 +8,12 @@ set -euo pipefail
 sudo_cmd=()
 [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
 
-# postfix: the tests load the exported tables with its postmap; dpkg-dev and file: the Debian
+# postfix, postfix-lmdb and postfix-cdb: the tests load the exported tables with its postmap,
+# in each database type; dpkg-dev and file: the Debian
 # package's library dependencies (dpkg-shlibdeps).
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev clang libclang-rt-dev
           locales tmux dpkg-dev file)
-[[ ${1:-} == --without-mail-server ]] || packages+=(postfix)
+[[ ${1:-} == --without-mail-server ]] || packages+=(postfix postfix-lmdb postfix-cdb)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

@@ -23,7 +23,7 @@ constexpr std::string_view kUsage =
     "usage: quorax-aliases CONFIG check\n"
     "       quorax-aliases CONFIG find ALIAS\n"
     "       quorax-aliases CONFIG list [LOCAL-PART]\n"
-    "       quorax-aliases CONFIG export postfix DIR [--postmap]\n"
+    "       quorax-aliases CONFIG export postfix DIR [--postmap] [--type TYPE]\n"
     "       quorax-aliases CONFIG remove ALIAS [--dry-run]\n"
     "       quorax-aliases CONFIG rename ALIAS NEW [--dry-run]\n"
     "       quorax-aliases CONFIG forbid WORD [--dry-run]\n"
@@ -38,42 +38,41 @@ constexpr std::string_view kHelp =
     "log. Exit 0 when done, 1 for problems found, nothing found or a change refused, 2 when\n"
     "a file cannot be read or written. More in quorax-aliases(1).\n";
 
-// The export's option that has postmap build the tables' databases.
-constexpr std::string_view kPostmapOption = "--postmap";
-
 // The words after CONFIG.
 using CommandWords = std::vector<std::string>;
 
 // One command: its name, how many words may follow it, a word the first of them must be
-// (empty when any will do), the option a word past the fewest must be (empty when any will
-// do), and what it does with the words after its name.
+// (empty when any will do), what the words past the fewest must be (options the command
+// knows; null when any will do), and what it does with the words after its name.
 struct CommandRow {
   std::string_view name;
   std::size_t fewestWords;
   std::size_t mostWords;
   std::string_view firstWord;
-  std::string_view option;
+  bool (*optionsFit)(const CommandWords& options);
   int (*run)(const ToolConfiguration&, const CommandWords&, ToolOutput);
 };
 
 const std::array<CommandRow, 4> kCommands{{
-    {"check", 0, 0, "", "",
+    {"check", 0, 0, "", nullptr,
      [](const ToolConfiguration& configuration, const CommandWords&, ToolOutput streams) {
        return RunCheck(configuration, streams.out);
      }},
-    {"find", 1, 1, "", "",
+    {"find", 1, 1, "", nullptr,
      [](const ToolConfiguration& configuration, const CommandWords& words, ToolOutput streams) {
        return RunFind(configuration, words[0], streams.out);
      }},
-    {"list", 0, 1, "", "",
+    {"list", 0, 1, "", nullptr,
      [](const ToolConfiguration& configuration, const CommandWords& words, ToolOutput streams) {
        const std::optional<std::string_view> localPart =
            words.empty() ? std::nullopt : std::optional<std::string_view>(words[0]);
        return RunList(configuration, localPart, streams.out);
      }},
-    {"export", 2, 3, "postfix", kPostmapOption,
+    {"export", 2, 5, "postfix",
+     [](const CommandWords& options) { return ParseExportOptions(options).has_value(); },
      [](const ToolConfiguration& configuration, const CommandWords& words, ToolOutput streams) {
-       return RunPostfixExport(configuration, words[1], words.size() == 3, streams);
+       const CommandWords options(words.begin() + 2, words.end());
+       return RunPostfixExport(configuration, words[1], *ParseExportOptions(options), streams);
      }},
 }};
 
@@ -87,7 +86,9 @@ std::optional<std::pair<const CommandRow*, CommandWords>> ParseCommand(
     if (arguments[1] != row.name) continue;
     if (words.size() < row.fewestWords || words.size() > row.mostWords) return std::nullopt;
     if (!row.firstWord.empty() && words[0] != row.firstWord) return std::nullopt;
-    if (!row.option.empty() && words.size() > row.fewestWords && words.back() != row.option) {
+    if (row.optionsFit != nullptr &&
+        !row.optionsFit(CommandWords(words.begin() + static_cast<std::ptrdiff_t>(row.fewestWords),
+                                     words.end()))) {
       return std::nullopt;
     }
     return std::pair{&row, words};

@@ -93,8 +93,22 @@ std::string LeftOut(const FileTally& tally, std::string_view file) {
 
 }  // namespace
 
+std::optional<ExportOptions> ParseExportOptions(const std::vector<std::string>& words) {
+  ExportOptions options;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "--postmap" && !options.postmap) {
+      options.postmap = true;
+    } else if (words[i] == "--type" && !options.type && i + 1 < words.size()) {
+      options.type = words[++i];
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
 int RunPostfixExport(const ToolConfiguration& configuration, const std::string& directory,
-                     bool loadWithPostmap, ToolOutput output) {
+                     const ExportOptions& options, ToolOutput output) {
   std::ostream& errors = output.errors;
   const std::string& suffix = configuration.settings.AddressSuffix;
   if (!IsUsableAddressSuffix(suffix)) {
@@ -112,7 +126,9 @@ int RunPostfixExport(const ToolConfiguration& configuration, const std::string& 
   }
   const std::vector<ExportedTable> written = tables.Written();
   PrintExportSummary(written, tally, output.out);
-  return loadWithPostmap ? LoadWithPostmap(written, errors) : kToolDone;
+  if (!options.postmap) return kToolDone;
+  const std::optional<DatabaseType> type = ChosenDatabaseType(options.type, errors);
+  return type ? LoadWithPostmap(directory, written, *type, errors) : kToolFailed;
 }
 
 }  // namespace quorax

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tools/aliases/alias_audit.h"
 
@@ -13,11 +15,21 @@ struct ToolOutput {
   std::ostream& errors;
 };
 
+// The export's options after DIR: --postmap, and --type TYPE, the database type postmap builds
+// (Postfix's default_database_type when none is given).
+struct ExportOptions {
+  bool postmap = false;
+  std::optional<std::string> type;
+};
+
+// The options the words make; nothing when a word is none of them, or one is given twice.
+std::optional<ExportOptions> ParseExportOptions(const std::vector<std::string>& words);
+
 // Writes DIR/virtual and DIR/sender_canonical, Postfix lookup tables of the sound lines of
 // the alias database and the user list; the lines check reports are left out and counted on
-// `errors`. Prints what it wrote on `out`, and with `loadWithPostmap` has postmap(1) build
+// `errors`. Prints what it wrote on `out`, and with the postmap option has postmap(1) build
 // both tables' databases.
 int RunPostfixExport(const ToolConfiguration& configuration, const std::string& directory,
-                     bool loadWithPostmap, ToolOutput output);
+                     const ExportOptions& options, ToolOutput output);
 
 }  // namespace quorax
