@@ -11,6 +11,7 @@
 #include "tools/aliases/check_command.h"
 #include "tools/aliases/file_failure.h"
 #include "tools/aliases/find_command.h"
+#include "tools/aliases/install_check.h"
 #include "tools/aliases/list_command.h"
 #include "tools/aliases/postfix_export.h"
 #include "tools/aliases/tool_exit_codes.h"
@@ -53,8 +54,10 @@ struct CommandRow {
   int (*run)(const ToolConfiguration&, const CommandWords&, ToolOutput);
 };
 
+constexpr std::string_view kCheckCommand = "check";
+
 const std::array<CommandRow, 4> kCommands{{
-    {"check", 0, 0, "", nullptr,
+    {kCheckCommand, 0, 0, "", nullptr,
      [](const ToolConfiguration& configuration, const CommandWords&, ToolOutput streams) {
        return RunCheck(configuration, streams.out);
      }},
@@ -119,6 +122,22 @@ AliasFileLock LockAliasFiles(const std::string& aliasDatabasePath, LockKind kind
   });
 }
 
+// The alias database's lock, shared, for a reading command. Where it cannot be had (no alias
+// database), check still checks the installation first, naming every file that is missing,
+// before the failure is told.
+AliasFileLock LockForReading(const CommandRow& command, const ToolConfiguration& configuration,
+                             std::ostream& out, std::ostream& errors) {
+  try {
+    return LockAliasFiles(configuration.settings.AliasDatabasePath, LockKind::kShared, errors);
+  } catch (const FileFailure&) {
+    if (command.name == kCheckCommand) {
+      CheckInstallation(configuration, out);
+      out.flush();
+    }
+    throw;
+  }
+}
+
 // The words after CONFIG, when there are any.
 CommandWords WordsAfterConfiguration(const std::vector<std::string>& arguments) {
   return arguments.empty() ? CommandWords() : CommandWords(arguments.begin() + 1, arguments.end());
@@ -164,8 +183,7 @@ int RunAliasTool(const std::vector<std::string>& arguments, std::ostream& out, s
     return kToolFailed;
   }
   return WithConfiguration(arguments[0], errors, [&](const ToolConfiguration& configuration) {
-    const AliasFileLock lock =
-        LockAliasFiles(configuration.settings.AliasDatabasePath, LockKind::kShared, errors);
+    const AliasFileLock lock = LockForReading(*command->first, configuration, out, errors);
     const int exitCode = command->first->run(configuration, command->second, {out, errors});
     out.flush();
     return exitCode;
