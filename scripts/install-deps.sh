@@ -10,9 +10,9 @@ sudo_cmd=()
 
 # postfix, postfix-lmdb and postfix-cdb: the tests load the exported tables with its postmap,
 # in each database type; dpkg-dev and file: the Debian
-# package's library dependencies (dpkg-shlibdeps).
+# package's library dependencies (dpkg-shlibdeps); lintian: the package's check.
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev clang libclang-rt-dev
-          locales tmux dpkg-dev file)
+          locales tmux dpkg-dev file lintian)
 [[ ${1:-} == --without-mail-server ]] || packages+=(postfix postfix-lmdb postfix-cdb)
 missing=()
 for package in "${packages[@]}"; do
