@@ -118,8 +118,11 @@ bool HasOutgoingAlias(const std::string& userListPath, std::string_view localPar
 }
 
 bool AliasInUse(const std::string& aliasDatabasePath, std::string_view alias) {
-  return FindLine(aliasDatabasePath,
-                  [&](std::string_view line) { return LineWordIsIgnoringCase(line, alias); });
+  auto wordIsAlias = [&](std::string_view line) { return LineWordIsIgnoringCase(line, alias); };
+  // Only a line that begins with the alias's first letter can hold it; an empty alias is the
+  // word of a line that begins with a blank.
+  if (alias.empty()) return FindLine(aliasDatabasePath, wordIsAlias);
+  return FindLineBeginningWith(aliasDatabasePath, alias.front(), wordIsAlias);
 }
 
 bool IsForbiddenAlias(const std::string& forbiddenListPath, std::string_view alias) {

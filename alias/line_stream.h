@@ -83,6 +83,33 @@ inline uint64_t NewlineMarks(const char* bytes) {
 }
 #endif
 
+// The bytes in a block of kBlockWidth at `bytes` that are `folded` once bit 5 (0x20) is set in
+// them, one bit each, the first byte lowest: both cases of an ASCII letter given in lower case.
+inline constexpr std::size_t kBlockWidth = 64;
+
+#if defined(__SSE2__)
+inline uint64_t FoldedByteMarks(const char* bytes, char folded) {
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  const __m128i wanted = _mm_set1_epi8(folded);
+  uint64_t marks = 0;
+  for (std::size_t part = 0; part < kBlockWidth / 16; ++part) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    const auto hits = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(chunk, caseBit), wanted)));
+    marks |= uint64_t{hits} << (16 * part);
+  }
+  return marks;
+}
+#else
+inline uint64_t FoldedByteMarks(const char* bytes, char folded) {
+  uint64_t marks = 0;
+  for (std::size_t i = 0; i < kBlockWidth; ++i) {
+    marks |= uint64_t{(bytes[i] | 0x20) == folded} << i;
+  }
+  return marks;
+}
+#endif
+
 // The line from `start` to `end`, a CR before its end dropped; `newline` when a line feed
 // follows it.
 inline TextLine LineAt(const char* data, std::size_t start, std::size_t end, bool newline) {
@@ -116,6 +143,33 @@ bool AnyLine(std::string_view lines, Predicate& matches) {
   return start < lines.size() && matches(LineAt(data, start, lines.size(), false));
 }
 
+// Calls `matches` with the lines of a run of lines that begin with a byte that is `folded`
+// once bit 5 is set in it, in order, until it returns true; whether one did. Only such bytes
+// are looked at one by one, found a block at a time, and only the lines they begin are taken
+// apart, so that a search for a word costs about what reading the file does.
+template <typename Predicate>
+bool AnyLineBeginningWith(std::string_view lines, char folded, Predicate& matches) {
+  const char* data = lines.data();
+  auto lineMatches = [&](std::size_t start) {
+    if (start != 0 && data[start - 1] != '\n') return false;
+    const auto* newline =
+        static_cast<const char*>(std::memchr(data + start, '\n', lines.size() - start));
+    const std::size_t end =
+        newline != nullptr ? static_cast<std::size_t>(newline - data) : lines.size();
+    return matches(LineAt(data, start, end, newline != nullptr));
+  };
+  std::size_t at = 0;
+  for (; at + kBlockWidth <= lines.size(); at += kBlockWidth) {
+    for (uint64_t marks = FoldedByteMarks(data + at, folded); marks != 0; marks &= marks - 1) {
+      if (lineMatches(at + static_cast<std::size_t>(std::countr_zero(marks)))) return true;
+    }
+  }
+  for (; at < lines.size(); ++at) {
+    if ((data[at] | 0x20) == folded && lineMatches(at)) return true;
+  }
+  return false;
+}
+
 // Calls `matches` with each line of the file, with its line end, in order until it returns
 // true; whether one did.
 template <typename Predicate>
@@ -135,6 +189,21 @@ template <typename Predicate>
 bool FindLine(const std::string& path, Predicate&& matches) {
   auto textMatches = [&](const TextLine& line) { return matches(line.text); };
   return line_scan::FindTextLine(path, textMatches);
+}
+
+// Calls `matches` in order with each line of the file that begins with `first` in either ASCII
+// letter case, and with lines that begin with a byte differing from it in bit 5 (0x20) alone,
+// without its line end, until it returns true; whether one did. `matches` must refuse every
+// line that begins otherwise. Far faster than FindLine where few lines begin so.
+template <typename Predicate>
+bool FindLineBeginningWith(const std::string& path, char first, Predicate&& matches) {
+  const auto folded = static_cast<char>(first | 0x20);
+  auto textMatches = [&](const TextLine& line) { return matches(line.text); };
+  TextLineStream stream(path);
+  while (const std::optional<std::string_view> lines = stream.NextLines()) {
+    if (line_scan::AnyLineBeginningWith(*lines, folded, textMatches)) return true;
+  }
+  return false;
 }
 
 // Calls `visit` with each line of the file in order and its number, counted from 1. A line

@@ -1,31 +1,27 @@
 // The processor time the quorax program spends on a 1 MiB paste at the alias prompt, in driver
-// mode, and what it sends back meanwhile: the entry takes ten characters and refuses the rest.
-// The prompt must still answer afterwards: Backspace takes the last character back.
+// mode, against a floor that reads the same paste from a line of its own in blocks of 4 KiB,
+// the two in turn in every round; and what the door sends back meanwhile: the entry takes ten
+// characters and refuses the rest. The prompt must still answer afterwards: Backspace takes
+// the last character back.
 
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "bench/figures.h"
+#include "bench/line_floor.h"
 #include "bench/quorax_call.h"
 
 namespace {
 
 constexpr std::size_t kPasteBytes = 1 << 20;
-constexpr double kGoalSeconds = 0.1;
+constexpr int kRounds = 7;
 constexpr std::size_t kGoalSentBack = 64 * 1024;
-
-// The processor time a process has run, from the scheduler's own count in nanoseconds.
-double ProcessorSeconds(pid_t pid) {
-  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
-  double nanoseconds = -1;
-  schedstat >> nanoseconds;
-  return nanoseconds / 1e9;
-}
 
 // The caller pastes letters only: XON and XOFF would be taken as flow control.
 void Paste(int callerEnd, std::atomic<bool>& done) {
@@ -39,37 +35,44 @@ void Paste(int callerEnd, std::atomic<bool>& done) {
   done = true;
 }
 
-struct PasteFigures {
-  double seconds = -1;
-  std::size_t sentBack = 0;
-};
-
-PasteFigures MeasurePaste() {
-  bench::QuoraxNode node(1);
-  if (!node.Made()) return {};
-  bench::QuoraxOnDriverLine door;
-  if (!door.Started() || !bench::ReachAliasPrompt(door.Caller())) return {};
-  bench::CallerEnd& caller = door.Caller();
-  const double before = ProcessorSeconds(door.Pid());
-  const std::size_t receivedBefore = caller.ReceivedBytes();
+// The processor time `pid` spends on one paste into `caller`, what comes back read all along
+// so that the reader never waits for room.
+double PasteSeconds(bench::CallerEnd& caller, pid_t pid) {
+  const double before = bench::ProcessorSeconds(pid);
   std::atomic<bool> pasted = false;
   std::thread paster(Paste, caller.Descriptor(), std::ref(pasted));
-  // What the door sends back is read all along, so that it never waits for room.
   while (!pasted) caller.ReceiveUntil("\x01", std::chrono::milliseconds(20));
   paster.join();
-  if (!caller.Type("\x7f") || !caller.ReceiveUntil("\b \b")) return {};
-  return {ProcessorSeconds(door.Pid()) - before, caller.ReceivedBytes() - receivedBefore};
+  // The floor has read the paste when the line holds nothing more for it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return bench::ProcessorSeconds(pid) - before;
 }
 
 }  // namespace
 
 int main() {
-  const PasteFigures figures = MeasurePaste();
-  if (figures.seconds < 0) {
+  bench::QuoraxNode node(1);
+  bench::QuoraxOnDriverLine door;
+  bench::LineFloorChild floor;
+  if (!node.Made() || !door.Started() || !floor.Started() ||
+      !bench::ReachAliasPrompt(door.Caller())) {
+    std::fprintf(stderr, "paste_cpu_per_mb: the door did not reach the alias prompt\n");
+    return 1;
+  }
+  std::vector<double> doorTimes;
+  std::vector<double> floorTimes;
+  const std::size_t receivedBefore = door.Caller().ReceivedBytes();
+  for (int round = 0; round < kRounds; ++round) {
+    doorTimes.push_back(PasteSeconds(door.Caller(), door.Pid()));
+    floorTimes.push_back(PasteSeconds(floor.Caller(), floor.Pid()));
+  }
+  const std::size_t sentBack = (door.Caller().ReceivedBytes() - receivedBefore) / kRounds;
+  if (!door.Caller().Type("\x7f") || !door.Caller().ReceiveUntil("\b \b")) {
     std::fprintf(stderr, "paste_cpu_per_mb: the prompt did not answer after the paste\n");
     return 1;
   }
-  std::printf("paste_cpu_per_mb: %.4f s (goal < %.1f s; %zu bytes sent back, goal < %zu)\n",
-              figures.seconds, kGoalSeconds, figures.sentBack, kGoalSentBack);
+  bench::PrintAgainstFloor("paste_cpu_per_mb", doorTimes, "4 KiB reads", floorTimes, "s",
+                           "goal: the door under 0.1 s");
+  std::printf("paste_sent_back_bytes: %zu (goal < %zu)\n", sentBack, kGoalSentBack);
   return 0;
 }

@@ -46,13 +46,18 @@ void OpenSysopView(Door& door, const CommandLineOptions& options) {
 }
 
 // Without a terminal of its own the view waits for a sysop's console to attach; the listing
-// of nodes shows the caller and the minutes left as of the last status line.
+// of nodes shows the caller and the minutes left as of the last status line. A folder that is
+// not the door's own leaves the call headless, and the sysop is told.
 void OfferSysopView(Door& door) {
-  door.platform.dos.OfferSysopView(door.platform.console,
-                                   {.node = door.caller.NodeNumber, .summary = [&door] {
-                                      return CallSummary{.minutesLeft = door.state.MinutesLeft,
-                                                         .callerName = door.caller.FullName};
-                                    }});
+  DosServices& dos = door.platform.dos;
+  dos.OfferSysopView(door.platform.console, {.node = door.caller.NodeNumber, .summary = [&door] {
+                                               return CallSummary{
+                                                   .minutesLeft = door.state.MinutesLeft,
+                                                   .callerName = door.caller.FullName};
+                                             }});
+  if (const std::string problem = dos.SysopViewOfferProblem(); !problem.empty()) {
+    ReportTrouble(door, problem);
+  }
 }
 
 void RequireDosVersion(Door& door) {

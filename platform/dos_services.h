@@ -50,6 +50,9 @@ class DosServices {
   // Why the sysop's view stayed headless although the line is not standard input and output
   // (no terminal, TERM unset or unknown); empty when the view is open or was not asked for.
   virtual std::string SysopViewProblem() const { return {}; }
+  // Why the view was not offered although it has no terminal of its own: its folder is not the
+  // door's own (another user's, open to others, a link); empty otherwise.
+  virtual std::string SysopViewOfferProblem() const { return {}; }
 };
 
 }  // namespace quorax

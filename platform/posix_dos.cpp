@@ -10,6 +10,7 @@
 #include "platform/files/files.h"
 #include "platform/process/hangup_signals.h"
 #include "platform/process/shell_process.h"
+#include "platform/view/console_folder.h"
 #include "platform/view/console_socket.h"
 #include "platform/view/curses_terminal.h"
 #include "platform/view/local_console.h"
@@ -127,7 +128,10 @@ void PosixDos::OfferSysopView(LocalConsole& console, const SysopViewOffer& offer
   if (attachableView_ != nullptr || (sysopTerminal_ && !sysopTerminal_->Headless())) return;
   const bool groupAccess = GroupMayAttach();
   const std::string folder = ConsoleFolder();
-  if (!PrepareConsoleFolder(folder, groupAccess)) return;
+  if (std::string problem = PrepareConsoleFolder(folder, groupAccess); !problem.empty()) {
+    sysopViewOfferProblem_ = "no console can attach: " + problem;
+    return;
+  }
   std::unique_ptr<AttachableView> view =
       AttachableView::Open({.socketPath = ConsoleSocketPath(folder, offer.node),
                             .node = offer.node,

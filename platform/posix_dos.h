@@ -37,6 +37,7 @@ class PosixDos final : public DosServices {
   // running holds the node's socket, the console stays headless.
   void OfferSysopView(LocalConsole& console, const SysopViewOffer& offer) override;
   std::string SysopViewProblem() const override { return sysopViewProblem_; }
+  std::string SysopViewOfferProblem() const override { return sysopViewOfferProblem_; }
 
  private:
   std::string commandLine_;
@@ -44,6 +45,7 @@ class PosixDos final : public DosServices {
   // The view of sysopTerminal_ when it is an attachable one, where the sysop's shell runs.
   AttachableView* attachableView_ = nullptr;
   std::string sysopViewProblem_;
+  std::string sysopViewOfferProblem_;
 };
 
 }  // namespace quorax

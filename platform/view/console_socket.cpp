@@ -1,6 +1,5 @@
 #include "platform/view/console_socket.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -48,8 +47,11 @@ extern "C" void RemoveSocketOnCrash(int signal) {
   std::raise(signal);
 }
 
+// A second listener in one process takes over the path; the actions kept to restore stay the
+// ones found before the first, so the handler never restores itself and recurses.
 void ArmCrashRemoval(const std::string& path) {
   std::memcpy(crashRemovalPath.data(), path.c_str(), path.size() + 1);
+  if (crashRemovalArmed != 0) return;
   crashRemovalArmed = 1;
   struct sigaction action {};
   action.sa_handler = RemoveSocketOnCrash;
@@ -79,12 +81,14 @@ bool SomebodyAnswers(const std::string& path) {
   return errno == EAGAIN || errno == EINPROGRESS;
 }
 
-// Removes a socket left at `path` by a door that no longer answers; false when the path holds
-// anything else or a door still answers there.
+// Removes a socket of the door's user left at `path` by a door that no longer answers; false
+// when the path holds anything else, another user's socket or one a door still answers at.
 bool ClearStaleSocket(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
-  if (!S_ISSOCK(info.st_mode) || SomebodyAnswers(path)) return false;
+  if (!S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid() || SomebodyAnswers(path)) {
+    return false;
+  }
   return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
@@ -107,10 +111,13 @@ bool GroupListContains(int descriptor, gid_t group) {
 
 }  // namespace
 
+// Without the slashes at its end, which would make the folder's last name follow a link.
 std::string ConsoleFolder() {
   const char* chosen = std::getenv("QUORAX_CONSOLE_DIR");
-  if (chosen != nullptr && *chosen != '\0') return chosen;
-  return "/tmp/quorax-" + std::to_string(::geteuid());
+  if (chosen == nullptr || *chosen == '\0') return "/tmp/quorax-" + std::to_string(::geteuid());
+  std::string folder = chosen;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
 }
 
 std::string ConsoleSocketPath(const std::string& folder, int node) {
@@ -129,23 +136,6 @@ std::optional<int> NodeOfConsoleSocketName(std::string_view name) {
   return node;
 }
 
-bool PrepareConsoleFolder(const std::string& folder, bool groupAccess) {
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  const FileDescriptor opened(
-      ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  const int descriptor = opened.get();
-  if (descriptor < 0) return false;
-  struct stat info {};
-  if (::fstat(descriptor, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
-    return false;
-  }
-  if (groupAccess && info.st_gid != ::getegid() &&
-      ::fchown(descriptor, static_cast<uid_t>(-1), ::getegid()) != 0) {
-    return false;
-  }
-  return ::fchmod(descriptor, groupAccess ? 0750 : 0700) == 0;
-}
-
 bool PeerMayAttach(int descriptor, bool groupAccess) {
   ucred peer{};
   socklen_t length = sizeof peer;
@@ -153,6 +143,13 @@ bool PeerMayAttach(int descriptor, bool groupAccess) {
   if (peer.uid == ::geteuid()) return true;
   if (!groupAccess) return false;
   return peer.gid == ::getegid() || GroupListContains(descriptor, ::getegid());
+}
+
+std::optional<uid_t> PeerUser(int descriptor) {
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) return std::nullopt;
+  return peer.uid;
 }
 
 std::unique_ptr<ConsoleListener> ConsoleListener::Open(const std::string& path, bool groupAccess) {

@@ -18,22 +18,21 @@ std::string ConsoleSocketPath(const std::string& folder, int node);
 // The node of a socket's file name (node7 gives 7); nothing for another name.
 std::optional<int> NodeOfConsoleSocketName(std::string_view name);
 
-// Makes `folder` the door's private folder for its sockets: created when missing, and only
-// used when it is a real directory (not a link) owned by the door's user, which the door then
-// gives the mode of its setting: 0700, or 0750 with the door's group when the group may attach.
-bool PrepareConsoleFolder(const std::string& folder, bool groupAccess);
-
 // True when the peer of a connected socket runs as the door's user, or, when the group may
 // attach, in the door's group (its primary group or a supplementary one).
 bool PeerMayAttach(int descriptor, bool groupAccess);
+// The user the peer of a connected socket runs as (for a door's socket, the user that made it
+// listen); nothing when the system does not tell.
+std::optional<uid_t> PeerUser(int descriptor);
 
-// The listening socket of a node. It replaces a socket that nobody answers (left by a door
-// that was killed) and leaves alone one that answers (a door still running on the node). The
-// socket's file goes with the object, and also when a crash signal ends the door.
+// The listening socket of a node. It replaces a socket of the door's user that nobody answers
+// (left by a door that was killed) and leaves alone one that answers (a door still running on
+// the node) or another user's. The socket's file goes with the object, and also when a crash
+// signal ends the door.
 class ConsoleListener {
  public:
-  // Nothing when the path is taken by a live door or by something other than a socket, or
-  // when no socket can be made there.
+  // Nothing when the path is taken by a live door, another user's socket or something other
+  // than a socket, or when no socket can be made there.
   static std::unique_ptr<ConsoleListener> Open(const std::string& path, bool groupAccess);
   ~ConsoleListener();
   ConsoleListener(const ConsoleListener&) = delete;

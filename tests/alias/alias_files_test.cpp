@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "alias/line_stream.h"
 #include "platform/process/failure.h"
+#include "terminal/text.h"
 #include "tests/harness/child_process.h"
 #include "tests/harness/failure_of.h"
 #include "tests/harness/temp_dir.h"
@@ -58,6 +60,80 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"EmptyLinePassedOver", {"", "JD john.doe"}, "jd", true},
                       SearchCase{"LeadingBlankGivesAnEmptyWord", {" JD john.doe"}, "JD", false},
                       SearchCase{"Cp437BytesCompareExactly", {"\x82t\xe9 x"}, "\x90T\xe9", false}));
+
+// The alias files the fast search is held to the line-by-line one on: the alias on the first,
+// a middle and the last line, CR LF and LF, a last line without a line end, an alias that is a
+// prefix of another, an alias in the middle of other lines, lines that begin with the byte that
+// differs from a letter in bit 5 alone, and lines far apart across the search's blocks.
+std::vector<std::string> SearchedFiles() {
+  std::string many;
+  for (int i = 0; i < 20000; ++i) many += "al" + std::to_string(i) + " first.last\r\n";
+  const std::string overlong = "Long " + std::string(kLongestLine, 'x');
+  return {
+      "JD john.doe\r\nsales john.doe\r\nML mary.lee\r\n",
+      "JD john.doe\nsales john.doe\nML mary.lee\n",
+      "JD john.doe\r\nsales john.doe\r\nML mary.lee",
+      "JD john.doe\r\nsales john.doe\r\nML\r",
+      "JDX john.doe\r\nJD jane.doe\r\nJ j.j\r\n",
+      "AB jd\r\nCD x jd y\r\nEF ab\r\n",
+      "\r\n\n jd x\r\njd\r\nDj x\r\n\x11"
+      "a x\r\n1a y\r\n_b z\x7f\r\n\x7f"
+      "b w\r\n",
+      "zz first\r\n" + many + "Mid middle\r\n" + many + "zzLast last\r\n",
+      overlong + "\r\nLong after\r\n" + overlong + " tail\r\nLast x",
+  };
+}
+
+// The words of the file's first and last lines, up to `count` of each.
+std::vector<std::string> OuterWords(const std::string& bytes, std::size_t count) {
+  std::vector<std::string> words;
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    words.push_back(bytes.substr(start, std::min(bytes.find(' ', start), end) - start));
+    start = end + 1;
+  }
+  if (words.size() > 2 * count) words.erase(words.begin() + count, words.end() - count);
+  return words;
+}
+
+// The aliases asked for in a file: the outer lines' words in their own case, upper and lower
+// case, less their last letter and with one more, and a few that no line holds.
+std::vector<std::string> AskedAliases(const std::string& bytes) {
+  std::vector<std::string> asked{"",
+                                 "nobody",
+                                 "J",
+                                 "j d",
+                                 "1A",
+                                 "_B",
+                                 "\x7f",
+                                 "\x11"
+                                 "a",
+                                 "zzlast",
+                                 "mid",
+                                 "MID"};
+  for (const std::string& word : OuterWords(bytes, 12)) {
+    if (word.empty() || word.size() > 100) continue;
+    for (const std::string& form :
+         {word, UpperCase(word), LowerCase(word), word.substr(0, word.size() - 1), word + "x"}) {
+      asked.push_back(form);
+    }
+  }
+  return asked;
+}
+
+TEST(AliasInUse, AnswersAsTheLineByLineSearchForEveryAliasOfEveryFile) {
+  testing::TempDir directory;
+  for (const std::string& bytes : SearchedFiles()) {
+    const std::string path = directory.Write("aliases.db", bytes);
+    for (const std::string& alias : AskedAliases(bytes)) {
+      const bool lineByLine = FindLine(
+          path, [&](std::string_view line) { return LineWordIsIgnoringCase(line, alias); });
+      EXPECT_EQ(AliasInUse(path, alias), lineByLine)
+          << "alias \"" << alias << "\" in a file of " << bytes.size() << " bytes";
+    }
+  }
+}
 
 TEST(UserListSearch, MatchesTheLocalPartExactly) {
   testing::TempDir directory;

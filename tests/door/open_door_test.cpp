@@ -75,6 +75,20 @@ TEST(OpenDoor, TheViewIsOfferedForTheNodeWithTheCallAsTheListingShowsIt) {
   EXPECT_EQ(call.dos.sysopViewOffer->summary().minutesLeft, 60);
 }
 
+TEST(OpenDoor, AViewThatCannotBeOfferedIsRecordedForTheSysopAndTheCallGoesOn) {
+  BbsCall call;
+  call.dos.commandLine = "quorax.cfg /fd";
+  call.dos.sysopViewOfferProblem =
+      "no console can attach: the console folder /tmp/quorax-0 belongs to uid 1001, not to uid 0";
+  OpenDoor(call.door);
+  const std::string record =
+      "node 1: no console can attach: the console folder /tmp/quorax-0 belongs to uid 1001, not "
+      "to uid 0";
+  EXPECT_EQ(call.log.Texts(LogFacility::kDoor), std::vector<std::string>{record});
+  EXPECT_EQ(call.door.TroubleLines, std::vector<std::string>{record});
+  EXPECT_TRUE(call.line.OpenedInDriverMode());
+}
+
 TEST(OpenDoor, TheDirectLineGetsTheInterruptNumber) {
   BbsCall call;
   call.dos.commandLine = "quorax.cfg /%IRQ%";

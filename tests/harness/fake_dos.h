@@ -28,6 +28,7 @@ class FakeDos final : public DosServices {
   bool sysopViewLineIsStandardIo = false;
   std::optional<SysopViewOffer> sysopViewOffer;
   std::string sysopViewProblem;
+  std::string sysopViewOfferProblem;
 
   DosVersionNumber DosVersion() const override { return version; }
   std::string EnvironmentValue(std::string_view name) const override;
@@ -50,6 +51,7 @@ class FakeDos final : public DosServices {
     sysopViewOffer = offer;
   }
   std::string SysopViewProblem() const override { return sysopViewProblem; }
+  std::string SysopViewOfferProblem() const override { return sysopViewOfferProblem; }
 
  private:
   const Clock* hangupClock_ = nullptr;

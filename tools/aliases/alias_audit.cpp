@@ -19,6 +19,8 @@
 #include "tools/aliases/alias_records.h"
 #include "tools/aliases/file_failure.h"
 #include "tools/aliases/hash_table.h"
+#include "tools/aliases/line_partitions.h"
+#include "tools/aliases/lines_by_offset.h"
 #include "tools/aliases/printable.h"
 
 namespace quorax {
@@ -36,19 +38,87 @@ constexpr uint64_t kUnknownOffset = UINT64_MAX;
 struct AliasOwner {
   uint64_t hash = 0;
   uint64_t offset = kUnknownOffset;
-  uint32_t line : 31 = 0;
-  uint32_t sound : 1 = 0;
+  uint64_t line = 0;
+  uint32_t localPartHash = 0;
+  uint32_t sound = 0;
+};
+
+// A user-list line's question about the alias-database line of its outgoing alias: the hash
+// of the upper-cased alias and that of the line's own local part.
+struct OwnerQuery {
+  uint64_t hash = 0;
+  uint64_t line = 0;
   uint32_t localPartHash = 0;
 };
 
-// The first user-list line of a local part.
-struct CallerLine {
-  uint64_t hash = 0;
-  std::size_t line = 0;
+// What is wrong with the alias-database line of a user-list line's outgoing alias.
+enum class OwnerFault : uint32_t { kMissing, kOtherLocalPart, kUnsound };
+
+struct OwnerAnswer {
+  uint64_t line = 0;
+  uint64_t ownerLine = 0;
+  uint64_t ownerOffset = kUnknownOffset;
+  OwnerFault fault = OwnerFault::kMissing;
 };
 
 uint32_t LocalPartHash(std::string_view localPart) {
   return static_cast<uint32_t>(TextHash(localPart) >> 32);
+}
+
+// The alias of an alias-database line: its word; the whole line when it has no blank, since
+// such a line still holds its alias in the door's eyes.
+std::string_view AliasOf(std::string_view line) {
+  const std::optional<AliasRecord> record = SplitRecord(line);
+  return record ? record->word : line;
+}
+
+// What is wrong with the owner (nullptr: none) of a query's alias, if anything.
+std::optional<OwnerAnswer> AnswerFor(const OwnerQuery& query, const AliasOwner* owner) {
+  if (owner == nullptr) return OwnerAnswer{.line = query.line};
+  OwnerAnswer answer{.line = query.line, .ownerLine = owner->line, .ownerOffset = owner->offset};
+  if (owner->localPartHash != query.localPartHash) {
+    answer.fault = OwnerFault::kOtherLocalPart;
+  } else if (owner->sound == 0) {
+    answer.fault = OwnerFault::kUnsound;
+  } else {
+    return std::nullopt;
+  }
+  return answer;
+}
+
+// The answers to the user list's queries, partition by partition: the owners of one partition
+// in a table, the queries of the same partition looked up in it.
+LineAnswers<OwnerAnswer> AnswerOwnerQueries(HashPartitions<AliasOwner>& owners,
+                                            HashPartitions<OwnerQuery>& queries,
+                                            const ScratchSpace& scratch) {
+  LineAnswers<OwnerAnswer> answers(scratch);
+  for (std::size_t partition = 0; partition < owners.Count(); ++partition) {
+    FlatHashTable<AliasOwner> table(owners.ItemsIn(partition));
+    owners.ForEachIn(partition, [&](const AliasOwner& owner) { table.TryAdd(owner); });
+    queries.ForEachIn(partition, [&](const OwnerQuery& query) {
+      if (const std::optional<OwnerAnswer> answer = AnswerFor(query, table.Find(query.hash))) {
+        answers.Add(*answer);
+      }
+    });
+    answers.EndPartition();
+  }
+  answers.Finish();
+  return answers;
+}
+
+// Each line of the file to `visit` with its number, then a line a creation journal has still
+// to append, numbered after them.
+template <typename Visitor>
+void VisitLines(const std::string& path, const std::optional<std::string>& pending,
+                Visitor&& visit) {
+  std::size_t lines = 0;
+  NamingFile(path, [&] {
+    ForEachLine(path, [&](const TextLine& line, std::size_t number) {
+      lines = number;
+      visit(line.text, number);
+    });
+  });
+  if (pending) visit(std::string_view(*pending), lines + 1);
 }
 
 // The line ends of one file: the first line's end, and whether a different one was met.
@@ -102,7 +172,11 @@ std::string_view LineEndName(LineEnd end) {
 class Audit {
  public:
   Audit(const ToolConfiguration& configuration, AuditListener& listener)
-      : configuration_(configuration), settings_(configuration.settings), listener_(listener) {}
+      : configuration_(configuration),
+        settings_(configuration.settings),
+        scratch_(configuration.scratch),
+        listener_(listener),
+        aliasDatabase_(configuration.settings.AliasDatabasePath) {}
 
   AuditTally Run() {
     if (!IsUsableAddressSuffix(settings_.AddressSuffix)) {
@@ -111,19 +185,66 @@ class Audit {
     }
     tally_.forbiddenList = ReadFile(settings_.ForbiddenListPath, &Audit::CheckForbiddenLine);
     const PendingCreation pending = ReadPendingCreation();
-    owners_ = FlatHashTable<AliasOwner>(LinesIn(settings_.AliasDatabasePath) + 1);
-    tally_.aliasDatabase = ReadFile(settings_.AliasDatabasePath, &Audit::CheckAliasLine);
-    lineOffset_ = kUnknownOffset;
-    if (pending.aliasLine) CheckAliasLine(*pending.aliasLine, tally_.aliasDatabase.lines + 1);
-    callers_ = FlatHashTable<CallerLine>(LinesIn(settings_.UserListPath) + 1);
-    tally_.userList = ReadFile(settings_.UserListPath, &Audit::CheckUserLine);
-    lineOffset_ = kUnknownOffset;
-    if (pending.userLine) CheckUserLine(*pending.userLine, tally_.userList.lines + 1);
+    CheckAliasDatabase(pending.aliasLine);
+    CheckUserList(pending.userLine);
     return tally_;
   }
 
  private:
   using LineCheck = bool (Audit::*)(std::string_view line, std::size_t number);
+
+  // The questions about other lines are answered first, in a pass of their own, so that the
+  // pass that reports the lines in order finds each answer ready; the owners of the aliases
+  // are gathered on the way, for the user list's questions.
+  void CheckAliasDatabase(const std::optional<std::string>& pendingLine) {
+    const std::string& path = settings_.AliasDatabasePath;
+    const std::size_t partitions = PartitionsFor(LinesIn(path) + 1, scratch_);
+    aliasRepeats_.emplace(RepeatedAliases(path, pendingLine, partitions));
+    owners_.emplace(partitions, scratch_);
+    tally_.aliasDatabase = ReadFile(path, &Audit::CheckAliasLine);
+    lineOffset_ = kUnknownOffset;
+    if (pendingLine) CheckAliasLine(*pendingLine, tally_.aliasDatabase.lines + 1);
+    aliasRepeats_.reset();
+  }
+
+  void CheckUserList(const std::optional<std::string>& pendingLine) {
+    const std::string& path = settings_.UserListPath;
+    AnswerUserListQuestions(path, pendingLine, PartitionsFor(LinesIn(path) + 1, scratch_));
+    tally_.userList = ReadFile(path, &Audit::CheckUserLine);
+    lineOffset_ = kUnknownOffset;
+    if (pendingLine) CheckUserLine(*pendingLine, tally_.userList.lines + 1);
+  }
+
+  // The alias-database lines whose alias an earlier line has, in any letter case.
+  LineAnswers<RepeatedKey> RepeatedAliases(const std::string& path,
+                                           const std::optional<std::string>& pendingLine,
+                                           std::size_t partitions) const {
+    HashPartitions<KeyedLine> aliases(partitions, scratch_);
+    VisitLines(path, pendingLine, [&](std::string_view line, std::size_t number) {
+      if (!line.empty()) aliases.Add({TextHash(AliasOf(line), true), number});
+    });
+    return FindRepeatedKeys(aliases, scratch_);
+  }
+
+  // The user-list lines whose local part an earlier line has, and what is wrong with the
+  // alias-database lines of their outgoing aliases.
+  void AnswerUserListQuestions(const std::string& path,
+                               const std::optional<std::string>& pendingLine,
+                               std::size_t partitions) {
+    HashPartitions<KeyedLine> localParts(partitions, scratch_);
+    HashPartitions<OwnerQuery> queries(owners_->Count(), scratch_);
+    VisitLines(path, pendingLine, [&](std::string_view line, std::size_t number) {
+      const std::optional<AliasRecord> record = SplitRecord(line);
+      if (!record) return;
+      localParts.Add({TextHash(record->word), number});
+      if (!record->rest.empty()) {
+        queries.Add({TextHash(record->rest, true), number, LocalPartHash(record->word)});
+      }
+    });
+    callerRepeats_.emplace(FindRepeatedKeys(localParts, scratch_));
+    ownerAnswers_.emplace(AnswerOwnerQueries(*owners_, queries, scratch_));
+    owners_.reset();
+  }
 
   // One pass over a file: every line to `check`, which reports the line's problems and
   // returns whether it had none; then the line ends.
@@ -232,14 +353,15 @@ class Audit {
     const std::string& path = settings_.AliasDatabasePath;
     if (line.empty()) return Fault(path, number, "empty line");
     const std::optional<AliasRecord> record = SplitRecord(line);
-    // A line without a blank still holds its alias in the door's eyes.
-    const std::string_view alias = record ? record->word : line;
-    const auto [owner, first] = owners_.TryAdd(
-        AliasOwner{.hash = TextHash(alias, true),
-                   .offset = lineOffset_,
-                   .line = static_cast<uint32_t>(number),
-                   .localPartHash = LocalPartHash(record ? record->rest : std::string_view())});
-    if (!record) return Fault(path, number, "no blank between alias and local part");
+    const std::optional<RepeatedKey> repeat = aliasRepeats_->Take(number);
+    AliasOwner owner{.hash = TextHash(AliasOf(line), true),
+                     .offset = lineOffset_,
+                     .line = number,
+                     .localPartHash = LocalPartHash(record ? record->rest : std::string_view())};
+    if (!record) {
+      if (!repeat) owners_->Add(owner);
+      return Fault(path, number, "no blank between alias and local part");
+    }
     bool sound = true;
     if (!IsValidAlias(record->word)) {
       sound = Fault(path, number, "alias " + Quoted(record->word) + " breaks the alias rule");
@@ -247,10 +369,10 @@ class Audit {
     if (!CheckLocalPart(path, number, record->rest, "no local part after the alias")) {
       sound = false;
     }
-    if (!first) {
-      sound = Fault(
-          path, number,
-          "alias " + Quoted(record->word) + " is already on line " + std::to_string(owner->line));
+    if (repeat) {
+      sound = Fault(path, number,
+                    "alias " + Quoted(record->word) + " is already on line " +
+                        std::to_string(repeat->earlier));
     }
     if (IsForbidden(record->word)) {
       sound = Fault(path, number, "alias " + Quoted(record->word) + " is forbidden");
@@ -258,7 +380,10 @@ class Audit {
     if (IsForbidden(record->rest)) {
       sound = Fault(path, number, "local part " + Quoted(record->rest) + " is forbidden");
     }
-    if (first) owner->sound = sound ? 1 : 0;
+    if (!repeat) {
+      owner.sound = sound ? 1 : 0;
+      owners_->Add(owner);
+    }
     if (sound) listener_.Alias(record->word, record->rest);
     return sound;
   }
@@ -272,15 +397,14 @@ class Audit {
     if (IsForbidden(record->word)) {
       sound = Fault(path, number, "local part " + Quoted(record->word) + " is forbidden");
     }
-    const auto [caller, first] = callers_.TryAdd(CallerLine{TextHash(record->word), number});
-    if (!first) {
+    if (const std::optional<RepeatedKey> repeat = callerRepeats_->Take(number)) {
       sound = Fault(path, number,
                     "local part " + Quoted(record->word) + " is already on line " +
-                        std::to_string(caller->line));
+                        std::to_string(repeat->earlier));
     }
     if (record->rest.empty()) {
       sound = Fault(path, number, "no alias after the local part");
-    } else if (const std::optional<std::string> fault = OutgoingAliasFault(*record)) {
+    } else if (const std::optional<std::string> fault = OutgoingAliasFault(number)) {
       sound = Fault(path, number, "alias " + Quoted(record->rest) + *fault);
     }
     if (sound) listener_.OutgoingAlias(record->word, record->rest);
@@ -296,28 +420,29 @@ class Audit {
     return Fault(path, number, "local part " + Quoted(localPart) + " " + *fault);
   }
 
-  // What is wrong with the alias-database line that should give a user-list line's alias to
-  // its local part, if anything.
-  std::optional<std::string> OutgoingAliasFault(const AliasRecord& user) const {
-    const AliasOwner* owner = owners_.Find(TextHash(user.rest, true));
-    if (owner == nullptr) return " is not in the alias database";
-    const std::string line = std::to_string(owner->line);
-    if (owner->localPartHash != LocalPartHash(user.word)) {
-      return " belongs to " + OwnerText(*owner) + " on alias-database line " + line;
+  // What is wrong with the alias-database line that should give user-list line `number`'s
+  // alias to its local part, if anything.
+  std::optional<std::string> OutgoingAliasFault(std::size_t number) {
+    const std::optional<OwnerAnswer> answer = ownerAnswers_->Take(number);
+    if (!answer) return std::nullopt;
+    const std::string line = std::to_string(answer->ownerLine);
+    switch (answer->fault) {
+      case OwnerFault::kMissing:
+        return " is not in the alias database";
+      case OwnerFault::kOtherLocalPart:
+        return " belongs to " + OwnerText(answer->ownerOffset) + " on alias-database line " + line;
+      case OwnerFault::kUnsound:
+        break;
     }
-    if (owner->sound == 0) return " has a problem on alias-database line " + line;
-    return std::nullopt;
+    return " has a problem on alias-database line " + line;
   }
 
   // The owner's local part, read back from its line, quoted; "another local part" where the
   // line's place in the file is not known.
-  std::string OwnerText(const AliasOwner& owner) const {
-    if (owner.offset == kUnknownOffset) return "another local part";
-    const std::string& path = settings_.AliasDatabasePath;
-    const std::string text = NamingFile(path, [&] {
-      return ReadRegularFileAt(path, static_cast<off_t>(owner.offset), kLongestLine);
-    });
-    const std::string_view line = std::string_view(text).substr(0, text.find_first_of("\r\n"));
+  std::string OwnerText(uint64_t offset) {
+    if (offset == kUnknownOffset) return "another local part";
+    const std::string line =
+        NamingFile(settings_.AliasDatabasePath, [&] { return aliasDatabase_.LineAt(offset); });
     const std::optional<AliasRecord> record = SplitRecord(line);
     return Quoted(record ? record->rest : std::string_view());
   }
@@ -339,12 +464,20 @@ class Audit {
 
   const ToolConfiguration& configuration_;
   const ServiceSettings& settings_;
+  const ScratchSpace& scratch_;
   AuditListener& listener_;
   AuditTally tally_;
   std::unordered_set<std::string> forbidden_;  // upper-cased
-  FlatHashTable<AliasOwner> owners_;           // by the upper-cased alias
-  FlatHashTable<CallerLine> callers_;          // by the user-list local part
-  uint64_t lineOffset_ = kUnknownOffset;       // where the line being checked begins
+  // The alias-database lines whose alias an earlier line has, in any letter case.
+  std::optional<LineAnswers<RepeatedKey>> aliasRepeats_;
+  // The first line of each alias, by the upper-cased alias, gathered for the user list.
+  std::optional<HashPartitions<AliasOwner>> owners_;
+  // The user-list lines whose local part an earlier line has.
+  std::optional<LineAnswers<RepeatedKey>> callerRepeats_;
+  // The user-list lines whose outgoing alias has no sound line giving it to them.
+  std::optional<LineAnswers<OwnerAnswer>> ownerAnswers_;
+  LinesByOffset aliasDatabase_;           // where an owner's local part is read back
+  uint64_t lineOffset_ = kUnknownOffset;  // where the line being checked begins
 };
 
 }  // namespace

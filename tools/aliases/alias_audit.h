@@ -5,13 +5,16 @@
 #include <string_view>
 
 #include "alias/service_settings.h"
+#include "tools/aliases/scratch_space.h"
 
 namespace quorax {
 
-// The configuration file the tool works from: its path and the service's settings in it.
+// The configuration file the tool works from: its path and the service's settings in it, and
+// where the check of large files keeps its temporary files.
 struct ToolConfiguration {
   std::string path;
   ServiceSettings settings;
+  ScratchSpace scratch{};
 };
 
 // The configuration line that holds the address suffix.
@@ -44,9 +47,12 @@ struct AuditTally {
   std::size_t problems = 0;
 };
 
-// Reads the forbidden list, the alias database and the user list once each, in that order,
-// streaming (the duplicates are found by tables of hashes, a few dozen bytes a line), and
-// reports every problem to the listener:
+// Reads the forbidden list, the alias database and the user list, in that order, streaming,
+// and reports every problem to the listener. What a line's problems depend on in other lines
+// (a repeated alias or local part, the owner of an outgoing alias) is found first, by the
+// lines' hashes, in partitions that each fit a table in memory; beyond some hundred thousand
+// lines the partitions wait in temporary files of the scratch folder, so that memory stays
+// bounded however long the files are. The problems:
 // - in the configuration, an address suffix that is not "@" and a domain;
 // - a creation journal a killed node left beside the alias database, with its lines; the
 //   lines it has still to append are taken as the files' next lines, as the next creation

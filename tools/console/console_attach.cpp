@@ -17,7 +17,9 @@
 #include "platform/view/console_socket.h"
 #include "terminal/console_messages.h"
 #include "tools/console/console_command.h"
+#include "tools/console/door_trust.h"
 #include "tools/console/raw_terminal.h"
+#include "tools/console/shown_text.h"
 
 namespace quorax {
 
@@ -27,6 +29,8 @@ constexpr WindowSize kSmallestWindow{25, 80};
 // How long the door may take to answer an attachment: it answers between two of its steps,
 // and a step may wait a few seconds.
 constexpr std::chrono::seconds kAnswerPatience{10};
+// As much of a refusal as is shown: the door's own are one short line.
+constexpr std::size_t kLongestRefusalShown = 200;
 
 // How the attachment ended.
 enum class Ending { kDetached, kDoorEnded, kConnectionLost, kSignal };
@@ -190,7 +194,8 @@ int Attached(int socket, const ConsoleTarget& target, std::ostream& err) {
     return kConsoleRefused;
   }
   if (answer->kind == ConsoleMessageKind::kRefused) {
-    err << "quorax-console: refused: " << answer->payload << "\n";
+    err << "quorax-console: refused: "
+        << ShownText(std::string_view(answer->payload).substr(0, kLongestRefusalShown)) << "\n";
     return kConsoleRefused;
   }
   if (answer->kind != ConsoleMessageKind::kView) {
@@ -232,6 +237,11 @@ int AttachConsole(const ConsoleTarget& target, std::ostream& err) {
     return kConsoleRefused;
   }
   const FileDescriptor connection(socket);
+  if (const std::string problem = DoorProblem(target.path, socket); !problem.empty()) {
+    err << "quorax-console: not attaching to " << NodeName(target) << ": " << problem
+        << "; nothing was sent.\n";
+    return kConsoleRefused;
+  }
   if (!SendMessage(socket, ConsoleMessageKind::kAttach, EncodeAttachRequest({size, type}))) {
     err << "quorax-console: " << EndingLine(Ending::kConnectionLost, target) << "\n";
     return kConsoleRefused;

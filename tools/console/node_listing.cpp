@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "platform/files/files.h"
+#include "platform/view/console_folder.h"
 #include "platform/view/console_socket.h"
 #include "terminal/console_messages.h"
-#include "terminal/cp437.h"
-#include "terminal/utf8_codec.h"
 #include "tools/console/console_command.h"
+#include "tools/console/door_trust.h"
+#include "tools/console/shown_text.h"
 
 namespace quorax {
 
@@ -34,6 +35,7 @@ struct NodeQuestion {
   std::unique_ptr<FileDescriptor> connection;
   ConsoleMessageReader reader;
   std::optional<CallSummary> summary;
+  std::string problem;  // why the server was not asked: it is not the door's
 };
 
 std::map<int, std::string> SocketsIn(const std::string& folder) {
@@ -49,9 +51,9 @@ std::map<int, std::string> SocketsIn(const std::string& folder) {
   return sockets;
 }
 
-// The doors that answer a connection, each sent the question; sockets left by a door that
-// ended refuse the connection and are left out.
-std::vector<NodeQuestion> AskDoors(const std::map<int, std::string>& sockets) {
+// The doors that answer a connection, each sent the question unless its server is not the
+// door's user; sockets left by a door that ended refuse the connection and are left out.
+std::vector<NodeQuestion> AskDoors(const std::map<int, std::string>& sockets, uid_t doorUser) {
   std::vector<NodeQuestion> questions;
   for (const auto& [node, path] : sockets) {
     const int socket = ConnectConsoleSocket(path, true);
@@ -60,6 +62,9 @@ std::vector<NodeQuestion> AskDoors(const std::map<int, std::string>& sockets) {
     question.node = node;
     if (socket >= 0) {
       question.connection = std::make_unique<FileDescriptor>(socket);
+      question.problem = ServerProblem(path, socket, doorUser);
+    }
+    if (socket >= 0 && question.problem.empty()) {
       const std::string frame = FrameConsoleMessage(ConsoleMessageKind::kQuery);
       ::send(socket, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     }
@@ -86,7 +91,7 @@ void AwaitAnswers(std::vector<NodeQuestion>& questions) {
   const auto deadline = std::chrono::steady_clock::now() + kAnswerPatience;
   std::vector<NodeQuestion*> waiting;
   for (NodeQuestion& question : questions) {
-    if (question.connection) waiting.push_back(&question);
+    if (question.connection && question.problem.empty()) waiting.push_back(&question);
   }
   while (!waiting.empty()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -105,22 +110,15 @@ void AwaitAnswers(std::vector<NodeQuestion>& questions) {
   }
 }
 
-// The caller's name as the PC showed it: every code-page-437 byte as its glyph, so that no
-// byte of a drop file reaches the terminal as a control.
-std::string ShownName(std::string_view name) {
-  std::string shown;
-  for (char byte : name.substr(0, 40))
-    AppendUtf8(shown, Cp437ToUnicode(static_cast<uint8_t>(byte)));
-  return shown;
-}
-
 std::string NodeLine(const NodeQuestion& question) {
   std::array<char, 32> node{};
   std::snprintf(node.data(), node.size(), "%4d  ", question.node);
+  if (!question.problem.empty())
+    return std::string(node.data()) + "(not asked: " + question.problem + ")";
   if (!question.summary) return std::string(node.data()) + "(the door is busy and did not answer)";
   std::array<char, 16> minutes{};
   std::snprintf(minutes.data(), minutes.size(), "%12d", question.summary->minutesLeft);
-  std::string name = ShownName(question.summary->callerName);
+  std::string name = ShownText(std::string_view(question.summary->callerName).substr(0, 40));
   const std::size_t width = 30;
   std::size_t glyphs = 0;
   for (char byte : name) glyphs += (static_cast<uint8_t>(byte) & 0xC0) != 0x80 ? 1 : 0;
@@ -131,7 +129,13 @@ std::string NodeLine(const NodeQuestion& question) {
 }  // namespace
 
 int ListNodes(const std::string& folder, std::ostream& out, std::ostream& err) {
-  std::vector<NodeQuestion> questions = AskDoors(SocketsIn(folder));
+  const ConsoleFolderTrust trust = TrustConsoleFolder(folder);
+  if (!trust.doorUser && !trust.missing) {
+    err << "quorax-console: not listing: " << trust.problem << ".\n";
+    return kConsoleRefused;
+  }
+  std::vector<NodeQuestion> questions =
+      AskDoors(SocketsIn(folder), trust.doorUser.value_or(::geteuid()));
   if (questions.empty()) {
     err << "quorax-console: no door is running (no console socket answers in " << folder << ").\n";
     return kConsoleRefused;

@@ -44,6 +44,8 @@ TEST(ConsoleSocket, EachNodeHasItsSocketInTheFolder) {
   EXPECT_EQ(ConsoleSocketPath("/tmp/quorax-1000", 7), "/tmp/quorax-1000/node7");
   ::setenv("QUORAX_CONSOLE_DIR", "/srv/bbs/consoles", 1);
   EXPECT_EQ(ConsoleFolder(), "/srv/bbs/consoles");
+  ::setenv("QUORAX_CONSOLE_DIR", "/srv/bbs/consoles//", 1);
+  EXPECT_EQ(ConsoleFolder(), "/srv/bbs/consoles");
   ::unsetenv("QUORAX_CONSOLE_DIR");
   EXPECT_EQ(ConsoleFolder(), "/tmp/quorax-" + std::to_string(::geteuid()));
 }
@@ -71,34 +73,6 @@ INSTANTIATE_TEST_SUITE_P(Names, SocketNameTest,
                                            SocketNameCase{"node-1", std::nullopt},
                                            SocketNameCase{"node123456", std::nullopt},
                                            SocketNameCase{"tmux-0", std::nullopt}));
-
-TEST(ConsoleFolder, IsCreatedPrivateOrForTheGroupAsTheSettingSays) {
-  TempDir directory;
-  const std::string folder = (directory.Path() / "consoles").string();
-  ASSERT_TRUE(PrepareConsoleFolder(folder, false));
-  EXPECT_EQ(ModeOf(folder), 0700u);
-  ASSERT_TRUE(PrepareConsoleFolder(folder, true));
-  EXPECT_EQ(ModeOf(folder), 0750u);
-  ::chmod(folder.c_str(), 0777);
-  ASSERT_TRUE(PrepareConsoleFolder(folder, false));
-  EXPECT_EQ(ModeOf(folder), 0700u);
-}
-
-TEST(ConsoleFolder, ALinkOrAFolderOfAnotherUserIsNotUsed) {
-  TempDir directory;
-  const std::string elsewhere = (directory.Path() / "elsewhere").string();
-  ::mkdir(elsewhere.c_str(), 0700);
-  const std::string link = (directory.Path() / "link").string();
-  ::symlink(elsewhere.c_str(), link.c_str());
-  EXPECT_FALSE(PrepareConsoleFolder(link, false));
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder away";
-  const std::string foreign = (directory.Path() / "foreign").string();
-  ::mkdir(foreign.c_str(), 0700);
-  ::chmod(foreign.c_str(), 0777);
-  ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
-  EXPECT_FALSE(PrepareConsoleFolder(foreign, false));
-  EXPECT_EQ(ModeOf(foreign), 0777u);
-}
 
 TEST(ConsoleListener, TakesTheNodeAndRemovesItsSocketWhenItGoes) {
   TempDir directory;
@@ -140,6 +114,17 @@ TEST(ConsoleListener, LeavesALiveDoorsSocketAndAnythingElseAlone) {
   EXPECT_EQ(directory.Read("node2"), "not a socket");
 }
 
+// In a folder shared with others, a socket nobody answers may be another user's: it stays.
+TEST(ConsoleListener, NeverRemovesAnotherUsersSocket) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a socket to another user (65534)";
+  TempDir directory;
+  const std::string path = (directory.Path() / "node1").string();
+  LeaveStaleSocket(path);
+  ASSERT_EQ(::lchown(path.c_str(), 65534, 65534), 0);
+  EXPECT_FALSE(ConsoleListener::Open(path, false));
+  EXPECT_TRUE(Exists(path));
+}
+
 TEST(ConsoleListener, LeavesASocketThatReplacedItsOwn) {
   TempDir directory;
   const std::string path = (directory.Path() / "node1").string();
@@ -169,6 +154,7 @@ TEST(ConsoleListener, TheDoorsOwnUserMayAttach) {
   int pair[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
   EXPECT_TRUE(PeerMayAttach(pair[0], false));
+  EXPECT_EQ(PeerUser(pair[1]), ::geteuid());
   ::close(pair[0]);
   ::close(pair[1]);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/posix_dos.h"
+#include "platform/view/console_folder.h"
 #include "platform/view/local_console.h"
 #include "tests/harness/child_process.h"
 #include "tests/harness/serial_pty.h"
@@ -80,6 +81,30 @@ TEST(SysopViewOffer, ADoorWithATerminalOfItsOwnKeepsItsView) {
             }),
             0);
   EXPECT_NE(access(folder.c_str(), F_OK), 0);
+}
+
+// QUORAX_CONSOLE_DIR at a folder others share, as /tmp is: the door neither offers its view
+// there nor changes the folder, and says why.
+TEST(SysopViewOffer, ASharedFolderIsLeftAsItIsAndNamedInTheProblem) {
+  TempDir directory;
+  const std::string folder = (directory.Path() / "shared").string();
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+  const std::string problem = "no console can attach: the console folder " + folder +
+                              " is open to others (mode 1777, owner " + UserText(::geteuid()) + ")";
+  EXPECT_EQ(RunInChild([&] {
+              PutOnStandardIo("/dev/null");
+              setenv("QUORAX_CONSOLE_DIR", folder.c_str(), 1);
+              PosixDos dos(0, nullptr);
+              LocalConsole console;
+              dos.OpenSysopView(console, true);
+              dos.OfferSysopView(console, {.node = 4, .summary = {}});
+              if (dos.SysopViewOfferProblem() != problem) return 1;
+              return console.Terminal().PollDescriptor() < 0 ? 0 : 2;
+            }),
+            0);
+  EXPECT_EQ(ModeOf(folder), 01777u);
+  EXPECT_NE(access((folder + "/node4").c_str(), F_OK), 0);
 }
 
 TEST(SysopViewOffer, AFolderThatIsALinkGetsNoSocket) {
