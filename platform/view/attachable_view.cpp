@@ -74,7 +74,7 @@ AttachableView::~AttachableView() {
   if (!console_) return;
   curses_.reset();
   Relay();
-  if (console_) console_->Send(ConsoleMessageKind::kEnded);
+  if (console_) console_->Send(ConsoleMessageKind::kEnded, ending_);
 }
 
 void AttachableView::Watch(int descriptor, uint32_t events) const {

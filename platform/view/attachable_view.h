@@ -46,6 +46,7 @@ class AttachableView final : public ConsoleTerminal {
   void Bell() override;
   void Suspend() override;
   void Resume() override;
+  void TellEnding(std::string_view reason) override { ending_ = reason; }
   int PollDescriptor() const override { return events_.get(); }
   bool InputHeld() const override { return curses_ && !suspended_ && curses_->InputHeld(); }
 
@@ -88,6 +89,7 @@ class AttachableView final : public ConsoleTerminal {
   const ScreenBuffer* screen_ = nullptr;
   WindowSize size_{};
   bool suspended_ = false;
+  std::string ending_;  // why the call ends, for the console's last message
   bool resizedWhileSuspended_ = false;
   pid_t shell_ = -1;
 };

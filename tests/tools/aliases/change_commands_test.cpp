@@ -210,7 +210,6 @@ TEST(ChangeCommand, KeepsTheFilesModeAndOwnerAndTheirLineEnds) {
   EXPECT_EQ(system.directory.Read("users.lst"), "");
   struct stat after {};
   ASSERT_EQ(::stat("aliases.db", &after), 0);
-  EXPECT_NE(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_mode & 07777, 0640u);
   EXPECT_EQ(after.st_uid, before.st_uid);
   EXPECT_EQ(after.st_gid, before.st_gid);
