@@ -43,16 +43,18 @@ TEST(MailLog, ARefusalIsRecordedAtTheLowerPriorityWithItsReason) {
     std::string name;
     std::string aliases;
     std::string users;
-    std::string typed;
+    std::string question;  // the answer to the alias-exists question, if it is asked
+    std::string alias;
     std::string record;
   } cases[] = {
-      {"outgoing in use", "JS mary.lee\r\n", "", "js\r",
+      {"outgoing in use", "JS mary.lee\r\n", "", "", "js\r",
        "node=1 action=create kind=outgoing alias=js local_part=john.smith status=refused "
        "reason=in_use"},
-      {"outgoing forbidden", "", "", "Root\r",
+      {"outgoing forbidden", "", "", "", "Root\r",
        "node=1 action=create kind=outgoing alias=Root local_part=john.smith status=refused "
        "reason=forbidden"},
-      {"incoming in use", "JS john.smith\r\nsales mary.lee\r\n", "john.smith JS\r\n", "ySALES\r",
+      {"incoming in use", "JS john.smith\r\nsales mary.lee\r\n", "john.smith JS\r\n", "y",
+       "SALES\r",
        "node=1 action=create kind=incoming alias=SALES local_part=john.smith status=refused "
        "reason=in_use"},
   };
@@ -61,8 +63,8 @@ TEST(MailLog, ARefusalIsRecordedAtTheLowerPriorityWithItsReason) {
     AliasCall call;
     call.directory.Write("aliases.db", c.aliases);
     call.directory.Write("users.lst", c.users);
-    call.Types(0ms, c.typed.substr(0, c.typed.front() == 'y' ? 1 : c.typed.size()));
-    if (c.typed.front() == 'y') call.Types(1s, c.typed.substr(1));
+    if (!c.question.empty()) call.Types(0ms, c.question);
+    call.Types(1s, c.alias);
     call.Types(10s, "QUIT\r");
     EXPECT_EQ(call.Run(), kExitDoorDone);
     EXPECT_EQ(call.log.Texts(LogFacility::kMail), std::vector<std::string>{});

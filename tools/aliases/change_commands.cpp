@@ -222,24 +222,13 @@ class ChangeRun {
   void RecordRenames(const AliasLines& lines, LogFacility facility,
                      std::optional<std::string_view> refusal) {
     for (const FoundLine& line : lines.aliases) {
-      const std::string_view kind = KindOf(lines, line);
-      const std::string_view alias = WordOf(line.text);
-      const std::string_view localPart = RestOf(line.text);
-      if (!refusal) {
-        Record(facility, {{"action", "rename"},
-                          {"kind", kind},
-                          {"alias", alias},
-                          {"new_alias", request_.newAlias},
-                          {"local_part", localPart}});
-        continue;
-      }
-      Record(facility, {{"action", "rename"},
-                        {"kind", kind},
-                        {"alias", alias},
-                        {"new_alias", request_.newAlias},
-                        {"local_part", localPart},
-                        {"status", "refused"},
-                        {"reason", *refusal}});
+      std::string text = RecordText({{"action", "rename"},
+                                     {"kind", KindOf(lines, line)},
+                                     {"alias", WordOf(line.text)},
+                                     {"new_alias", request_.newAlias},
+                                     {"local_part", RestOf(line.text)}});
+      if (refusal) text += ' ' + MailRecordText({{"status", "refused"}, {"reason", *refusal}});
+      context_.log.Record(facility, text);
     }
   }
 
@@ -313,12 +302,15 @@ class ChangeRun {
     return true;
   }
 
+  // The record of a change: who made it, then its fields.
+  std::string RecordText(std::initializer_list<RecordField> fields,
+                         std::string_view note = {}) const {
+    return MailRecordText({{"user", context_.user}}) + ' ' + MailRecordText(fields, note);
+  }
+
   void Record(LogFacility facility, std::initializer_list<RecordField> fields,
               std::string_view note = {}) {
-    std::string text = MailRecordText({{"user", context_.user}});
-    text += ' ';
-    text += MailRecordText(fields, note);
-    context_.log.Record(facility, text);
+    context_.log.Record(facility, RecordText(fields, note));
   }
 
   const ServiceSettings& settings_;

@@ -95,11 +95,13 @@ std::string LeftOut(const FileTally& tally, std::string_view file) {
 
 std::optional<ExportOptions> ParseExportOptions(const std::vector<std::string>& words) {
   ExportOptions options;
+  bool typed = false;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (words[i] == "--postmap" && !options.postmap) {
       options.postmap = true;
-    } else if (words[i] == "--type" && !options.type && i + 1 < words.size()) {
+    } else if (words[i] == "--type" && !typed && i + 1 < words.size() && !words[i + 1].empty()) {
       options.type = words[++i];
+      typed = true;
     } else {
       return std::nullopt;
     }

@@ -19,7 +19,7 @@ struct ToolOutput {
 // (Postfix's default_database_type when none is given).
 struct ExportOptions {
   bool postmap = false;
-  std::optional<std::string> type;
+  std::string type;  // empty: Postfix's default
 };
 
 // The options the words make; nothing when a word is none of them, or one is given twice.

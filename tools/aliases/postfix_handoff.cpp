@@ -73,9 +73,8 @@ void PrintExportSummary(const std::vector<ExportedTable>& tables, const AuditTal
       << LeftOutOf(tally.userList) << " user-list lines\n";
 }
 
-std::optional<DatabaseType> ChosenDatabaseType(const std::optional<std::string>& asked,
-                                               std::ostream& errors) {
-  const std::optional<std::string> name = asked ? asked : DefaultDatabaseType(errors);
+std::optional<DatabaseType> ChosenDatabaseType(const std::string& asked, std::ostream& errors) {
+  const std::optional<std::string> name = !asked.empty() ? asked : DefaultDatabaseType(errors);
   if (!name) return std::nullopt;
   if (const std::optional<DatabaseType> type = KnownType(*name)) return type;
   errors << "quorax-aliases: --postmap: database type \"" << PrintableInQuotes(*name)

@@ -28,10 +28,10 @@ struct DatabaseType {
   std::string_view suffix;
 };
 
-// The type asked for with --type, else Postfix's default_database_type as postconf(1) gives
-// it; nothing, said on `errors`, for a type the export does not know or a postconf that fails.
-std::optional<DatabaseType> ChosenDatabaseType(const std::optional<std::string>& asked,
-                                               std::ostream& errors);
+// The type asked for with --type (`asked`), else (empty) Postfix's default_database_type as
+// postconf(1) gives it; nothing, said on `errors`, for a type the export does not know or a
+// postconf that fails.
+std::optional<DatabaseType> ChosenDatabaseType(const std::string& asked, std::ostream& errors);
 
 // Has postmap(1) build each table's database of the given type, so Postfix routes by the new
 // tables at once; the tool's exit code. Refused, with nothing run, when the tables' folder
