@@ -83,32 +83,15 @@ TEST(SystemLog, AStartUpFailureIsOneErrorRecordOfQuoraxNamingTheFile) {
 }
 
 TEST(SystemLog, MailRecordsAreNoticesAndRefusalsInformationOfTheMailFacilityInPrintableAscii) {
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int log = LogSocketInPrivateDev();
-    if (log < 0) ::_exit(kNoNamespace);
-    {
-      Syslog syslog;
-      syslog.Record(LogFacility::kMail,
-                    "node 2: new outgoing alias JS routes to local part j\x1b[2J");
-      syslog.Record(LogFacility::kMailRefusal, "node=2 action=create alias=\"a\\x22b\"");
-      syslog.Record(LogFacility::kDoor, "node 2: trouble");
-    }
-    const std::string records = ReceivedRecords(log);
-    ::_exit(::write(out[1], records.data(), records.size()) < 0 ? 1 : 0);
-  }
-  ::close(out[1]);
-  std::string received;
-  char chunk[4096];
-  for (ssize_t got; (got = ::read(out[0], chunk, sizeof chunk)) > 0;) received.append(chunk, got);
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kNoNamespace) {
-    GTEST_SKIP() << "no mount namespace of its own for the test's /dev/log";
-  }
+  const std::optional<std::string> logged = RecordsLoggedBy([] {
+    Syslog syslog;
+    syslog.Record(LogFacility::kMail,
+                  "node 2: new outgoing alias JS routes to local part j\x1b[2J");
+    syslog.Record(LogFacility::kMailRefusal, "node=2 action=create alias=\"a\\x22b\"");
+    syslog.Record(LogFacility::kDoor, "node 2: trouble");
+  });
+  if (!logged) GTEST_SKIP() << "no mount namespace of its own for the test's /dev/log";
+  const std::string& received = *logged;
   std::vector<std::string> records;
   for (std::size_t from = 0, end; (end = received.find('\n', from)) != std::string::npos;
        from = end + 1) {

@@ -9,7 +9,12 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace quorax::testing {
@@ -40,6 +45,30 @@ inline std::string ReceivedRecords(int log) {
     records += '\n';
   }
   return records;
+}
+
+// Runs `steps` in a child with a log of its own and returns the records they left there, one a
+// line; nothing where no namespace can be made.
+inline std::optional<std::string> RecordsLoggedBy(const std::function<void()>& steps) {
+  int out[2];
+  if (::pipe(out) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int log = LogSocketInPrivateDev();
+    if (log < 0) ::_exit(kNoNamespace);
+    steps();
+    const std::string records = ReceivedRecords(log);
+    ::_exit(::write(out[1], records.data(), records.size()) < 0 ? 1 : 0);
+  }
+  ::close(out[1]);
+  std::string received;
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(out[0], chunk, sizeof chunk)) > 0;) received.append(chunk, got);
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kNoNamespace) return std::nullopt;
+  return received;
 }
 
 }  // namespace quorax::testing

@@ -22,12 +22,7 @@ using testing::CrLfText;
 // Runs the program with `arguments` in a private log's namespace and returns the records it
 // left there; nothing when no namespace could be made.
 std::optional<std::string> RecordsOfRun(const char* const* arguments) {
-  int out[2];
-  if (::pipe(out) != 0) return std::nullopt;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int log = testing::LogSocketInPrivateDev();
-    if (log < 0) ::_exit(testing::kNoNamespace);
+  return testing::RecordsLoggedBy([arguments] {
     const pid_t program = ::fork();
     if (program == 0) {
       const int quiet = ::open("/dev/null", O_RDWR);
@@ -36,18 +31,7 @@ std::optional<std::string> RecordsOfRun(const char* const* arguments) {
       ::_exit(127);
     }
     ::waitpid(program, nullptr, 0);
-    const std::string records = testing::ReceivedRecords(log);
-    ::_exit(::write(out[1], records.data(), records.size()) < 0 ? 1 : 0);
-  }
-  ::close(out[1]);
-  std::string received;
-  char chunk[4096];
-  for (ssize_t got; (got = ::read(out[0], chunk, sizeof chunk)) > 0;) received.append(chunk, got);
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == testing::kNoNamespace) return std::nullopt;
-  return received;
+  });
 }
 
 TEST(ToolSystemLog, ARemovalIsOneMailNoticeOfQuoraxAliasesWithTheUser) {
