@@ -115,6 +115,9 @@ TEST(ServiceFaultRecord, NamesTheJournalOfAnInterruptedCreationThatCannotBeCompl
       {"XY x.y\r\n", "Quorax alias creation\r\n0\r\nJS john.smith\r\n0\r\njohn.smith JS\r\nend\r\n",
        "node 1: aliases.db.journal: the journal no longer matches the alias files (failure 75, "
        "Path/File access error)"},
+      {"", "Quorax alias creation\r\n0\r\nroot x.y\r\n0\r\nx.y root\r\nend\r\n",
+       "node 1: aliases.db.journal: line 3 holds a forbidden alias (failure 75, Path/File access "
+       "error)"},
       {"", "not a journal\r\nend\r\n",
        "node 1: aliases.db.journal: not a journal of an alias creation or change (failure "
        "75, Path/File access error)"},
