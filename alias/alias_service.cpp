@@ -10,6 +10,11 @@
 
 namespace quorax {
 
+AliasStore& AliasService::Store() {
+  if (!store_) store_ = MakeAliasStore(settings, door.caller.NodeNumber);
+  return *store_;
+}
+
 bool AnswerQuits(std::string_view answer) {
   return answer == kTimedOutAnswer || UpperCase(answer) == "QUIT";
 }

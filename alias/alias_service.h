@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "alias/alias_store.h"
 #include "alias/service_settings.h"
 #include "door/line_input.h"
 #include "screen/display.h"
@@ -19,11 +21,17 @@ struct AliasService {
 
   Door& door;
   ServiceSettings settings;
+  // The aliases and the user list, in the files or the database the settings name; made when
+  // first asked for, once the settings are read.
+  AliasStore& Store();
   // The caller's key in the user list and the right-hand side of every alias the caller owns.
   std::string DefaultLocalPart;
   std::string DefaultAddress;   // DefaultLocalPart followed by AddressSuffix
   bool SingleWordName = false;  // the name holds no blank; once set, it stays set
   std::string Answer;           // InputLine, copied right after each GetInput
+
+ private:
+  std::unique_ptr<AliasStore> store_;
 };
 
 // How a dialogue ends: the main flow starts a new dialogue pass, or the door quits.

@@ -29,8 +29,8 @@ bool FileAlias(AliasService& service) {
   Door& door = service.door;
   const std::string& alias = service.Answer;
   const AliasVerdict verdict = RunServiceStep(service, [&] {
-    return CreateIncomingAlias(
-        service.settings, alias, service.DefaultLocalPart,
+    return service.Store().CreateIncomingAlias(
+        alias, service.DefaultLocalPart,
         [&](const CompletedCreation& completed) { RecordCreationCompleted(service, completed); });
   });
   if (verdict == AliasVerdict::kInUse) {

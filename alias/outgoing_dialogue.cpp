@@ -37,8 +37,8 @@ DialogueEnd FileAlias(AliasService& service) {
   ShowNotice(door, "Searching database for " + alias + " please wait ....", kNoticeColour,
              kSearchRow);
   const AliasVerdict verdict = RunServiceStep(service, [&] {
-    return CreateOutgoingAlias(
-        service.settings, alias, service.DefaultLocalPart, {},
+    return service.Store().CreateOutgoingAlias(
+        alias, service.DefaultLocalPart,
         [&](const CompletedCreation& completed) { RecordCreationCompleted(service, completed); });
   });
   if (verdict == AliasVerdict::kInUse) {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "alias/alias_files.h"
 #include "alias/alias_service.h"
 #include "alias/default_address.h"
 #include "alias/incoming_dialogue.h"
@@ -64,9 +63,8 @@ DialogueEnd RunDialoguePass(AliasService& service) {
   ShowTitleBanner(service.door);
   DeriveDefaultAddress(service);
   if (RefuseUnusableLocalPart(service)) return DialogueEnd::kQuit;
-  const bool hasOutgoingAlias = RunServiceStep(service, [&] {
-    return HasOutgoingAlias(service.settings.UserListPath, service.DefaultLocalPart);
-  });
+  const bool hasOutgoingAlias = RunServiceStep(
+      service, [&] { return service.Store().HasOutgoingAlias(service.DefaultLocalPart); });
   if (!hasOutgoingAlias) return OutgoingAliasDialogue(service);
   AskForIncomingAlias(service);
   return DialogueEnd::kQuit;

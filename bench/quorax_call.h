@@ -170,6 +170,17 @@ inline bool ReachAliasPrompt(CallerEnd& caller) {
          caller.ReceiveUntil(kAliasPrompt);
 }
 
+// At the alias prompt: types the alias, waits for its echo, presses Enter and returns the seconds
+// from the Enter to the notice that the alias is in use; negative on failure.
+inline double InUseNoticeSeconds(CallerEnd& caller, const std::string& alias) {
+  if (!caller.Type(alias) || !caller.ReceiveUntil(alias.substr(alias.size() - 1) + "\x1b[0m")) {
+    return -1;
+  }
+  const auto entered = SteadyClock::now();
+  if (!caller.Type("\r") || !caller.ReceiveUntil(" is already in use.")) return -1;
+  return std::chrono::duration<double>(SteadyClock::now() - entered).count();
+}
+
 // quorax in driver mode (/FD) in a child process, as a Linux BBS runs a door: the line is the
 // child's standard input and output and its controlling terminal. The child runs on processor
 // `cpu` alone unless that is -1.

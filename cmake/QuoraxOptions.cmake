@@ -49,18 +49,25 @@ function(quorax_folder_library target)
   quorax_set_options(${target})
 endfunction()
 
-# One GoogleTest binary per test folder, made of every test source in it.
+# One GoogleTest binary per test folder, made of every test source in it, linked to the
+# libraries named; TEST_PROPERTIES after them are set on every test of the binary.
 function(quorax_folder_tests target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "TEST_PROPERTIES")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARGN} quorax_test_harness GTest::gtest_main GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${arg_UNPARSED_ARGUMENTS} quorax_test_harness
+                        GTest::gtest_main GTest::gmock)
   quorax_set_options(${target})
   # Fixture files of a test folder live in its data/ folder.
   target_compile_definitions(${target} PRIVATE QUORAX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30)
+  if(arg_TEST_PROPERTIES)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30 PROPERTIES ${arg_TEST_PROPERTIES})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30)
+  endif()
 endfunction()
 
 # One libFuzzer binary per fuzz source in the calling folder: NAME_fuzzer.cpp becomes NAME_fuzzer.

@@ -16,7 +16,7 @@ checks the installation, keeps the alias files and exports the aliases as\n\
 Postfix lookup tables; quorax-console attaches the sysop's terminal to a\n\
 running door's view.")
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS postfix)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "postfix, postfix-pgsql, postgresql")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

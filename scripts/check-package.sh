@@ -25,7 +25,9 @@ for file in ./usr/bin/quorax ./usr/bin/quorax-aliases ./usr/bin/quorax-console \
             ./usr/share/doc/quorax/copyright ./usr/share/doc/quorax/changelog.gz \
             ./usr/share/doc/quorax/examples/quorax.cfg ./usr/share/doc/quorax/examples/forbidden.lst \
             ./usr/share/doc/quorax/examples/systemd/quorax-postfix-export.path \
-            ./usr/share/doc/quorax/examples/systemd/quorax-postfix-export.service; do
+            ./usr/share/doc/quorax/examples/systemd/quorax-postfix-export.service \
+            ./usr/share/doc/quorax/examples/postfix/quorax-virtual.cf \
+            ./usr/share/doc/quorax/examples/postfix/quorax-sender-canonical.cf; do
   grep -qx -- "$file" <<<"$contents" || fail "holds no $file"
 done
 grep -q '^\./etc/' <<<"$contents" && fail "installs into /etc"

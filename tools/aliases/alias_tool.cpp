@@ -9,6 +9,7 @@
 #include "platform/process/user_name.h"
 #include "tools/aliases/change_commands.h"
 #include "tools/aliases/check_command.h"
+#include "tools/aliases/database_tool.h"
 #include "tools/aliases/file_failure.h"
 #include "tools/aliases/find_command.h"
 #include "tools/aliases/install_check.h"
@@ -166,6 +167,7 @@ int RunAliasTool(const std::vector<std::string>& arguments, std::ostream& out, s
     out << "quorax-aliases " << VersionNumber() << '\n';
     return kToolDone;
   }
+  if (const std::optional<int> exitCode = RunDatabaseTool(arguments, out, errors)) return *exitCode;
   if (const std::optional<ChangeRequest> change =
           ParseChangeRequest(WordsAfterConfiguration(arguments))) {
     return WithConfiguration(arguments[0], errors, [&](const ToolConfiguration& configuration) {

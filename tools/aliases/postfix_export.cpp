@@ -111,6 +111,14 @@ std::optional<ExportOptions> ParseExportOptions(const std::vector<std::string>& 
 
 int RunPostfixExport(const ToolConfiguration& configuration, const std::string& directory,
                      const ExportOptions& options, ToolOutput output) {
+  return RunPostfixExportOf(configuration, directory, options, output, [&](AuditListener& tables) {
+    return AuditAliasFiles(configuration, tables);
+  });
+}
+
+int RunPostfixExportOf(const ToolConfiguration& configuration, const std::string& directory,
+                       const ExportOptions& options, ToolOutput output,
+                       const ExportSource& source) {
   std::ostream& errors = output.errors;
   const std::string& suffix = configuration.settings.AddressSuffix;
   if (!IsUsableAddressSuffix(suffix)) {
@@ -120,7 +128,7 @@ int RunPostfixExport(const ToolConfiguration& configuration, const std::string& 
     return kToolFailed;
   }
   PostfixTables tables(directory, suffix);
-  const AuditTally tally = AuditAliasFiles(configuration, tables);
+  const AuditTally tally = source(tables);
   tables.Commit();
   if (tally.aliasDatabase.faultyLines + tally.userList.faultyLines > 0) {
     errors << "quorax-aliases: left out " << LeftOut(tally.aliasDatabase, "alias-database")

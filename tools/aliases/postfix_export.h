@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -31,5 +32,13 @@ std::optional<ExportOptions> ParseExportOptions(const std::vector<std::string>& 
 // both tables' databases.
 int RunPostfixExport(const ToolConfiguration& configuration, const std::string& directory,
                      const ExportOptions& options, ToolOutput output);
+
+// What the export reads its entries from: it hands each sound alias and outgoing alias to the
+// listener and returns the tally of what it read.
+using ExportSource = std::function<AuditTally(AuditListener&)>;
+
+// The same export, of the entries `source` gives (a database store's rows).
+int RunPostfixExportOf(const ToolConfiguration& configuration, const std::string& directory,
+                       const ExportOptions& options, ToolOutput output, const ExportSource& source);
 
 }  // namespace quorax
