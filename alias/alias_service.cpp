@@ -39,6 +39,10 @@ void HoldNotice(Door& door, std::string_view text, int16_t fg, int16_t row, Lett
   DelaySeconds(door.platform, 4);
 }
 
+void TellTimeRanOut(Door& door) {
+  HoldNotice(door, "[ Your time to answer has run out. Goodbye ! ]", 12, 12);
+}
+
 // The whole notice is upper-cased, the alias included.
 void RefuseForbiddenAlias(Door& door, std::string_view alias) {
   HoldNotice(door,

@@ -53,6 +53,9 @@ void ShowNotice(Door& door, std::string_view text, int16_t fg, int16_t row,
 void HoldNotice(Door& door, std::string_view text, int16_t fg, int16_t row,
                 LetterCase letterCase = LetterCase::kKeep);
 
+// Tells the caller, held on the screen, that the time for an answer ran out and the door ends.
+void TellTimeRanOut(Door& door);
+
 // The refusal of an alias that the forbidden list names, held on the screen.
 void RefuseForbiddenAlias(Door& door, std::string_view alias);
 

@@ -59,6 +59,7 @@ bool TakeAnswer(AliasService& service) {
   GetInput(door, AliasPrompt("Enter a new INCOMING alias (Max 10 chrs) QUIT to quit) : ", 4));
   service.Answer = door.state.InputLine;
   if (service.Answer.empty()) return false;
+  if (service.Answer == kTimedOutAnswer) TellTimeRanOut(door);
   if (AnswerQuits(service.Answer)) return true;
   if (!IsValidAlias(service.Answer)) {
     Refuse(door, "That alias is not valid.... Please use only letters, digits and \". - _\" !");

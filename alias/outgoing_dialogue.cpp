@@ -69,6 +69,7 @@ DialogueEnd OutgoingAliasDialogue(AliasService& service) {
            AliasPrompt("Enter the alias you would like to use (10 Chrs MAX) QUIT to quit : ", 1));
   service.Answer = door.state.InputLine;
   if (service.Answer.empty()) return DialogueEnd::kNewPass;
+  if (service.Answer == kTimedOutAnswer) TellTimeRanOut(door);
   if (AnswerQuits(service.Answer)) return DialogueEnd::kQuit;
   if (!IsValidAlias(service.Answer)) {
     return Refuse(door, "[ " + service.Answer +

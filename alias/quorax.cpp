@@ -54,7 +54,8 @@ void AskForIncomingAlias(AliasService& service) {
     GetInput(door, kIncomingQuestion);
     service.Answer = door.state.InputLine;
     const std::string answer = UpperCase(service.Answer);
-    if (answer == "N" || service.Answer == kTimedOutAnswer) return;
+    if (service.Answer == kTimedOutAnswer) return TellTimeRanOut(door);
+    if (answer == "N") return;
     if (answer == "Y") return IncomingAliasDialogue(service);
   }
 }

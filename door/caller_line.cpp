@@ -3,6 +3,7 @@
 #include "door/call_monitors.h"
 #include "door/door_exit.h"
 #include "door/error_screens.h"
+#include "dropfile/door32.h"
 #include "platform/platform.h"
 #include "screen/display.h"
 #include "screen/screen_control.h"
@@ -44,6 +45,14 @@ constexpr int kDeviceNoticeSeconds = 8;
                     why.reason});
 }
 
+// Standard input and output are the caller's in driver mode (also where an inherited
+// descriptor gave way to them), and may be in a call that only the drop file marks as local,
+// whose terminal can be a host's pseudo-terminal.
+bool StandardIoMayBeTheCallers(const Door& door) {
+  if (door.commandLine.local) return false;
+  return door.commandLine.driverMode || door.caller.LocalMode == 1;
+}
+
 }  // namespace
 
 void OpenCallerLine(Door& door) {
@@ -65,11 +74,16 @@ void OpenCallerLine(Door& door) {
 
 std::vector<int> CallerLineDescriptors(const Door& door) {
   const CallerInfo& caller = door.caller;
-  if (caller.DropFileType == static_cast<int16_t>(DropFileKind::kDoor32Sys)) {
-    return {static_cast<int>(caller.Door32Handle)};
+  std::vector<int> descriptors;
+  if (caller.DropFileType == static_cast<int16_t>(DropFileKind::kDoor32Sys) &&
+      caller.Door32CommType != kDoor32LocalCommType) {
+    descriptors.push_back(static_cast<int>(caller.Door32Handle));
   }
-  if (door.state.UseFossil == 1) return {kStandardInput, kStandardOutput};
-  return {};
+  if (StandardIoMayBeTheCallers(door)) {
+    descriptors.push_back(kStandardInput);
+    descriptors.push_back(kStandardOutput);
+  }
+  return descriptors;
 }
 
 void ReopenCallerLine(Door& door) {

@@ -13,8 +13,9 @@ namespace quorax {
 // seconds or until a key, then ends the door the same way; both are recorded (ReportTrouble).
 void OpenCallerLine(Door& door);
 
-// The descriptors that carry the caller's line: standard input and output in driver mode, the
-// descriptor DOOR32.SYS names; none for a serial device or a local run.
+// The descriptors that may carry the caller's line: the descriptor DOOR32.SYS names, standard
+// input and output in driver mode and in a call that only the drop file marks as local; none
+// for a serial device or a local run.
 std::vector<int> CallerLineDescriptors(const Door& door);
 
 // Closes the line, waits 2 seconds and opens it again; a caller found gone afterwards ends

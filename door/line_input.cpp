@@ -27,6 +27,7 @@ enum class PassOutcome {
   kBusy,      // a byte or key was handled: look again at once
   kFinished,  // the entry is complete
   kEnded,     // the sysop key step ended the call of GetInput
+  kResumed,   // a chat or a shell ran: the entry's time starts again
 };
 
 void ShowPrompt(Door& door, const InputOptions& options) {
@@ -73,14 +74,23 @@ bool RingForRefused(Door& door, InputEntry& entry) {
 }
 
 // A local key is edited like a caller's byte (an extended key's leading 0 edits nothing), then
-// handed to the sysop key step.
+// handed to the sysop key step, unless the keyboard may be the caller's own.
 PassOutcome TakeLocalKey(Door& door, InputEntry& entry, int32_t now) {
   const std::string key = door.platform.console.ReadLocalKey();
   if (key.empty()) return PassOutcome::kIdle;
   const EditResult edit = EditEntry(door, entry, static_cast<uint8_t>(key.front()), now);
   door.state.LastKeyTime = now;
   KeyCodeOf(door, key);
-  if (HandleSysopKey(door, door.state.LastKeyCode)) return PassOutcome::kEnded;
+  if (!door.LocalKeysAreCallers) {
+    switch (HandleSysopKey(door, door.state.LastKeyCode)) {
+      case SysopKeyEffect::kEndsEntry:
+        return PassOutcome::kEnded;
+      case SysopKeyEffect::kCallerWaited:
+        return PassOutcome::kResumed;
+      case SysopKeyEffect::kNone:
+        break;
+    }
+  }
   return edit == EditResult::kFinished ? PassOutcome::kFinished : PassOutcome::kBusy;
 }
 
@@ -126,7 +136,7 @@ void GetInputSteps(Door& door, const InputOptions& options) {
   TakeCarrierLossNotice(door);
   DoorState& state = door.state;
   state.InputLine.clear();
-  const int32_t entryTime = TimeOfDaySeconds(door.platform.clock);
+  int32_t entryTime = TimeOfDaySeconds(door.platform.clock);
   state.LastKeyTime = entryTime;
   ShowPrompt(door, options);
   InputEntry entry{.options = options,
@@ -140,6 +150,11 @@ void GetInputSteps(Door& door, const InputOptions& options) {
     ShowOverdueChanges(door.platform, viewWaiting);
     if (outcome == PassOutcome::kFinished) return FinishEntry(door, entry);
     if (outcome == PassOutcome::kEnded) return;
+    // The sysop's chat or shell was no time of the caller's to answer in.
+    if (outcome == PassOutcome::kResumed) {
+      entryTime = TimeOfDaySeconds(door.platform.clock);
+      continue;
+    }
     if (TimeLimitPassed(options.timeLimit, entryTime, now.secondOfDay)) {
       state.InputLine = "-1";
       return;

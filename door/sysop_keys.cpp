@@ -126,6 +126,7 @@ void ToggleSysopFlagN(Door& door) {
 struct SysopKey {
   uint8_t scanCode;
   void (*action)(Door&);
+  SysopKeyEffect effect = SysopKeyEffect::kNone;
 };
 
 using namespace scan_code;
@@ -138,11 +139,11 @@ const std::array<SysopKey, 14> kSysopKeys{{
     {kHome, ToggleHelpLine},
     {kF3, TogglePrinter},
     {kF4, TogglePageBell},
-    {kF5, SysopShell},
+    {kF5, SysopShell, SysopKeyEffect::kCallerWaited},
     {kF7, ToggleCallerAlarm},
     {kF8, DropCaller},
     {kF9, ToggleLocalDisplay},
-    {kF10, StartChat},
+    {kF10, StartChat, SysopKeyEffect::kCallerWaited},
     {kAltX, ToggleSysopFlagX},
     {kAltN, ToggleSysopFlagN},
 }};
@@ -154,19 +155,19 @@ constexpr int16_t ExtendedCode(uint8_t scanCode) {
 
 }  // namespace
 
-bool HandleSysopKey(Door& door, int16_t keyCode) {
+SysopKeyEffect HandleSysopKey(Door& door, int16_t keyCode) {
   if (keyCode == kEscape) {
-    if (door.state.ChatActive != 1) return false;
+    if (door.state.ChatActive != 1) return SysopKeyEffect::kNone;
     door.state.InputLine = "\x1b";
-    return true;
+    return SysopKeyEffect::kEndsEntry;
   }
   for (const SysopKey& key : kSysopKeys) {
     if (keyCode == ExtendedCode(key.scanCode)) {
       key.action(door);
-      break;
+      return key.effect;
     }
   }
-  return false;
+  return SysopKeyEffect::kNone;
 }
 
 }  // namespace quorax

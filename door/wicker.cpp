@@ -6,6 +6,7 @@
 #include "door/door_exit.h"
 #include "door/error_screens.h"
 #include "dropfile/conversions.h"
+#include "dropfile/door32.h"
 #include "dropfile/drop_file_formats.h"
 #include "dropfile/getsys.h"
 #include "dropfile/reader_steps.h"
@@ -148,8 +149,25 @@ void ReadCallFromConfiguration(Door& door) {
   ReadDropFile(door, kind, configuration.gtUser);
 }
 
-void CompleteStartUp(Door& door) {
+// With /FD standard input and output are the caller's line, whatever local marks the drop file
+// holds (COM0:, comm type 0, a LOCAL speed): the call is remote. The caller record keeps what
+// the drop file said, so that it is written back as it was read.
+void TakeLineFromCommandLine(Door& door, const CommandLineOptions& options) {
+  if (options.driverMode && !options.local) door.caller.LocalMode = 0;
+}
+
+// A call that only the drop file marks as local, shown on the door's own terminal: that
+// terminal may be the host's pseudo-terminal, the caller's own, so it gets no sysop keys. A
+// view without a terminal of its own takes keys only from an attached console, the sysop's.
+void ChooseWhoseLocalKeys(Door& door, const CommandLineOptions& options) {
+  door.LocalKeysAreCallers =
+      !options.local && door.caller.LocalMode == 1 && !door.platform.console.Terminal().Headless();
+}
+
+void CompleteStartUp(Door& door, const CommandLineOptions& options) {
   CompleteCallerInfo(door.caller);
+  TakeLineFromCommandLine(door, options);
+  ChooseWhoseLocalKeys(door, options);
   DrawStatusLine(door);
   const LocalConsole& console = door.platform.console;
   door.state.CursorRow = static_cast<int16_t>(console.LocalRow());
@@ -157,11 +175,15 @@ void CompleteStartUp(Door& door) {
 }
 
 // A DOOR32.SYS call names the caller's line as a descriptor inherited from the BBS; it is
-// opened as the driver mode is, so a handle that is no such line ends as a missing driver.
+// opened as the driver mode is, so a handle that is no such line ends as a missing driver,
+// unless /FD says the line is standard input and output. A call at the BBS's console (comm
+// type 0) names no descriptor: it reaches here only with /FD, on standard input and output.
 void TakeInheritedLine(Door& door) {
   const CallerInfo& caller = door.caller;
   if (caller.DropFileType != static_cast<int16_t>(DropFileKind::kDoor32Sys)) return;
-  door.platform.serial.UseInheritedDescriptor(caller.Door32CommType, caller.Door32Handle);
+  if (caller.Door32CommType == kDoor32LocalCommType) return;
+  door.platform.serial.UseInheritedDescriptor(caller.Door32CommType, caller.Door32Handle,
+                                              door.commandLine.driverMode);
   door.state.UseFossil = 1;
 }
 
@@ -176,7 +198,7 @@ void OpenDoorSteps(Door& door) {
   } else {
     ReadCallFromConfiguration(door);
   }
-  CompleteStartUp(door);
+  CompleteStartUp(door, options);
   OfferSysopView(door);
   if (door.caller.LocalMode == 1) return;
   TakeInheritedLine(door);

@@ -13,7 +13,6 @@ namespace quorax {
 namespace {
 
 constexpr std::size_t kDoor32Lines = 11;
-constexpr int16_t kLocalCommType = 0;
 
 // Emulation 0 is plain ASCII; 1 ANSI, 2 Avatar, 3 RIP and 4 maximum graphics all show ANSI
 // colour.
@@ -50,7 +49,7 @@ std::vector<std::string> ReadDoor32Lines(const std::string& path, std::size_t co
 
 // A call at the BBS's console has no line, whatever speed line 3 gives.
 void ApplyCommType(CallerInfo& caller) {
-  if (caller.Door32CommType != kLocalCommType) return;
+  if (caller.Door32CommType != kDoor32LocalCommType) return;
   caller.BaudRate = "LOCAL";
   caller.LocalMode = 1;
 }

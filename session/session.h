@@ -23,6 +23,11 @@ struct Door {
   DoorState state;
   // The command line as OpenDoor read it.
   CommandLineOptions commandLine;
+  // Set by start-up when the local keyboard may be the caller's: a call that only the drop file
+  // marks as local, without the word LOCAL, whose view is on the door's own terminal (a host's
+  // pseudo-terminal, as likely as the sysop's). Its keys then edit the input and never reach
+  // the sysop's keys.
+  bool LocalKeysAreCallers = false;
   std::string DoorTitle;
   std::string DoorVersion;
   // A failure of the alias service that ends the door through CloseDoor, which records it.

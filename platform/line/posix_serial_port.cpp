@@ -22,14 +22,7 @@ constexpr std::chrono::milliseconds kSendPatience{250};
 int16_t PosixSerialPort::Open(int16_t port, int16_t /*irq*/, bool driverMode) {
   Close();
   if (inherited_) return OpenInherited();
-  if (driverMode) {
-    line_ = DriverLine::Open();
-    if (!line_) {
-      openFailure_ = Failure{failure_code::kDeviceUnavailable, 0, "standard input and output",
-                             "not both open for the call"};
-    }
-    return line_ ? kDriverAnswered : 0;
-  }
+  if (driverMode) return OpenStandardIo();
   Failure failure;
   line_ = TermiosLine::Open(port, failure);
   unreachable_ = line_ == nullptr;
@@ -37,8 +30,18 @@ int16_t PosixSerialPort::Open(int16_t port, int16_t /*irq*/, bool driverMode) {
   return 0;
 }
 
-void PosixSerialPort::UseInheritedDescriptor(int16_t kind, int descriptor) {
-  inherited_ = InheritedDescriptor{kind, descriptor};
+int16_t PosixSerialPort::OpenStandardIo() {
+  line_ = DriverLine::Open();
+  if (!line_) {
+    openFailure_ = Failure{failure_code::kDeviceUnavailable, 0, "standard input and output",
+                           "not both open for the call"};
+  }
+  return line_ ? kDriverAnswered : 0;
+}
+
+void PosixSerialPort::UseInheritedDescriptor(int16_t kind, int descriptor,
+                                             bool standardIoOtherwise) {
+  inherited_ = InheritedDescriptor{kind, descriptor, standardIoOtherwise};
 }
 
 int16_t PosixSerialPort::OpenInherited() {
@@ -46,15 +49,16 @@ int16_t PosixSerialPort::OpenInherited() {
       DescriptorLine::Open(inherited_->kind, inherited_->descriptor);
   descriptorLine_ = line.get();
   line_ = std::move(line);
-  if (!line_) {
-    const char* expected =
-        inherited_->kind == kInheritedTelnetSocket ? "a connected telnet socket" : "a terminal";
-    openFailure_ =
-        Failure{failure_code::kDeviceUnavailable, 0,
-                "descriptor " + std::to_string(inherited_->descriptor) + " of DOOR32.SYS",
-                std::string("not ") + expected + " open for reading and writing"};
-  }
-  return line_ ? kDriverAnswered : 0;
+  if (line_) return kDriverAnswered;
+  if (inherited_->standardIoOtherwise) return OpenStandardIo();
+  const char* expected =
+      inherited_->kind == kInheritedTelnetSocket ? "a connected telnet socket" : "a terminal";
+  openFailure_ = Failure{failure_code::kDeviceUnavailable, 0,
+                         "descriptor " + std::to_string(inherited_->descriptor) + " of DOOR32.SYS",
+                         std::string("not ") + expected +
+                             " open for reading and writing (with /FD on the command line the "
+                             "door takes the call on standard input and output)"};
+  return 0;
 }
 
 void PosixSerialPort::Close() {

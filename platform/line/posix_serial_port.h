@@ -44,7 +44,7 @@ class PosixSerialPort final : public SerialPort {
   // Bytes already taken in from the device are waiting now.
   bool InputHeld() const override { return Buffered(); }
 
-  void UseInheritedDescriptor(int16_t kind, int descriptor) override;
+  void UseInheritedDescriptor(int16_t kind, int descriptor, bool standardIoOtherwise) override;
   std::optional<Failure> OpenFailure() const override { return openFailure_; }
 
  private:
@@ -54,9 +54,11 @@ class PosixSerialPort final : public SerialPort {
   struct InheritedDescriptor {
     int16_t kind;
     int descriptor;
+    bool standardIoOtherwise;
   };
 
   int16_t OpenInherited();
+  int16_t OpenStandardIo();
   bool Buffered() const { return readAt_ < received_.size(); }
   void SendSome(std::string_view& text, std::chrono::steady_clock::time_point& lastProgress);
   void Receive();

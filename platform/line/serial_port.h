@@ -41,8 +41,10 @@ class SerialPort : public WakeSource {
   virtual bool CarrierLost() = 0;
   // Makes every later Open take the caller's line from a descriptor the door inherited from
   // the BBS (`kind` 1 a serial terminal, 2 a telnet socket) instead of a COM port or standard
-  // input and output; Open then answers as in driver mode.
-  virtual void UseInheritedDescriptor(int16_t kind, int descriptor) = 0;
+  // input and output; Open then answers as in driver mode. With `standardIoOtherwise`, a
+  // descriptor that is no such line (-1, a closed one, a standard input that is no socket)
+  // gives way to standard input and output, as driver mode opens them.
+  virtual void UseInheritedDescriptor(int16_t kind, int descriptor, bool standardIoOtherwise) = 0;
   // Why the last Open found no usable line: the device or descriptor it tried, and the reason;
   // nothing when it found one or cannot tell.
   virtual std::optional<Failure> OpenFailure() const { return std::nullopt; }

@@ -32,6 +32,9 @@ struct AliasSystem {
   }
 };
 
+// What a caller reads when the time for an answer ran out, before the door ends.
+inline constexpr std::string_view kTimeRanOut = "[ Your time to answer has run out. Goodbye ! ]";
+
 struct AliasCall : BbsCall {
   // The caller's first keystroke after the title screen can arrive from this moment on.
   static constexpr std::chrono::milliseconds kDialogueStart = 4s;

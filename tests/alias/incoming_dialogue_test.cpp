@@ -86,12 +86,15 @@ TEST(IncomingAliasDialogue, AnEmptyAnswerRedrawsTheBannerAndAsksAgain) {
   EXPECT_EQ(call.Aliases(), (std::vector<std::string>{"JS john.smith"}));
 }
 
-TEST(IncomingAliasDialogue, ATimeOutQuitsWithoutWriting) {
+TEST(IncomingAliasDialogue, ATimeOutSaysSoAndQuitsWithoutWriting) {
   IncomingCall call;
   EXPECT_EQ(call.Run(), kExitDoorDone);
   EXPECT_GE(call.clock.Now(), AliasCall::kDialogueStart + 29s);
   EXPECT_EQ(call.TimesSent(kPrompt), 1);
   EXPECT_EQ(call.Aliases(), (std::vector<std::string>{"JS john.smith"}));
+  const std::vector<std::string> page = call.PageWith(testing::kTimeRanOut);
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(page[kRow12], Centred(std::string(testing::kTimeRanOut)));
 }
 
 }  // namespace

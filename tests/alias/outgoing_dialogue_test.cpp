@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/process/clock.h"
+#include "terminal/key_codes.h"
 #include "tests/alias/alias_call.h"
 
 namespace quorax {
@@ -128,14 +129,35 @@ TEST(OutgoingAliasDialogue, AnInvalidAliasIsRefusedBeforeAnySearch) {
   EXPECT_TRUE(call.Users().empty());
 }
 
-TEST(OutgoingAliasDialogue, ATimeOutQuitsWithoutSearchingOrWriting) {
+// The caller reads why the door ends, held on the screen before it goes.
+TEST(OutgoingAliasDialogue, ATimeOutSaysSoAndQuitsWithoutSearchingOrWriting) {
   AliasCall call;
   EXPECT_EQ(call.Run(), kExitDoorDone);
-  EXPECT_GE(call.clock.Now(), AliasCall::kDialogueStart + 29s);
+  EXPECT_GE(call.clock.Now(), AliasCall::kDialogueStart + 30s + DelayLength(4));
   EXPECT_EQ(call.TimesSent("Searching database"), 0);
   EXPECT_TRUE(call.Aliases().empty());
   EXPECT_TRUE(call.Users().empty());
   EXPECT_EQ(call.DoorSysNow()[testing::kDoorSysMinutesLine], "44");
+  const std::vector<std::string> page = call.PageWith(testing::kTimeRanOut);
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(page[kRow12], Centred(std::string(testing::kTimeRanOut)));
+  EXPECT_LT(call.Sent().find(testing::kTimeRanOut), call.Sent().find("Thank you for using"));
+}
+
+// The sysop chats for two minutes, four times the prompt's 30 seconds; the caller then has the
+// prompt's whole time again and gets the alias.
+TEST(OutgoingAliasDialogue, AChatLongerThanTheEntrysTimeLeavesTheCallerTheWholeTime) {
+  AliasCall call;
+  call.keys.Press(AliasCall::kDialogueStart + 5s, testing::ExtendedKey(scan_code::kF10));
+  call.Types(30s, "Hi sysop, I want an alias\r");
+  call.keys.Press(AliasCall::kDialogueStart + 125s, "\x1b");
+  call.Types(127s, "\r");  // the pause after the chat
+  call.Types(150s, "JS\r");
+  EXPECT_EQ(call.Run(), kExitDoorDone);
+  EXPECT_EQ(call.TimesSent("Sysop CHAT ended at "), 1);
+  EXPECT_EQ(call.TimesSent(testing::kTimeRanOut), 0);
+  EXPECT_EQ(call.Aliases(), (std::vector<std::string>{"JS john.smith"}));
+  EXPECT_EQ(call.Users(), (std::vector<std::string>{"john.smith JS"}));
 }
 
 // The caller's outgoing alias made on another node while this one waited at the prompt: the

@@ -187,6 +187,7 @@ TEST(AliasExistsQuestion, ATimeOutQuits) {
   EXPECT_EQ(call.TimesSent(kQuestion), 1);
   EXPECT_EQ(call.TimesSent(kIncomingPrompt), 0);
   EXPECT_EQ(call.TimesSent("Keyboard timeout"), 0);
+  EXPECT_EQ(call.TimesSent(testing::kTimeRanOut), 1);
 }
 
 TEST(RunDoor, ALocalRunNamesItsConfigurationFirst) {

@@ -68,6 +68,13 @@ inline std::vector<std::string> DoorSysLines() {
   };
 }
 
+// The same DOOR.SYS with another port on line 1 (COM0: or LOCAL for a call at the console).
+inline std::vector<std::string> DoorSysOnPort(const std::string& port) {
+  std::vector<std::string> lines = DoorSysLines();
+  lines[0] = port;
+  return lines;
+}
+
 // Line 19 of DOOR.SYS: the minutes left.
 inline constexpr std::size_t kDoorSysMinutesLine = 18;
 

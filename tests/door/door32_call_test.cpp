@@ -51,6 +51,37 @@ TEST(Door32Call, AHandleThatIsNoLineEndsAsAMissingDriver) {
   EXPECT_EQ(call.directory.Read("DOOR32.SYS"), before);
 }
 
+// The handle goes first; only when it is no line does /FD give way to standard input and
+// output (ENiGMA's older stdio doors: comm type 2, handle -1).
+TEST(Door32Call, WithDriverModeAHandleThatIsNoLineGivesWayToStandardIo) {
+  Door32Call call(2, -1);
+  call.dos.commandLine = "quorax.cfg /FD";
+  OpenDoor(call.door);
+  EXPECT_EQ(call.line.InheritedKind(), 2);
+  EXPECT_EQ(call.line.InheritedDescriptor(), -1);
+  EXPECT_TRUE(call.line.InheritedOrStandardIo());
+  EXPECT_EQ(call.door.state.FossilStatus, kDriverAnswered);
+}
+
+TEST(Door32Call, WithoutDriverModeTheHandleIsTheOnlyLine) {
+  Door32Call call(2, 7);
+  OpenDoor(call.door);
+  EXPECT_FALSE(call.line.InheritedOrStandardIo());
+}
+
+// A call at the BBS's console names no line; with /FD it is a remote call on standard input
+// and output (ENiGMA's and Synchronet's stdio doors).
+TEST(Door32Call, WithDriverModeALocalCommTypeIsARemoteCallOnStandardIo) {
+  Door32Call call(0, 0);
+  call.dos.commandLine = "quorax.cfg /FD";
+  OpenDoor(call.door);
+  EXPECT_EQ(call.door.caller.LocalMode, 0);
+  EXPECT_EQ(call.line.InheritedDescriptor(), -1) << "no descriptor is taken";
+  EXPECT_TRUE(call.line.IsOpen());
+  EXPECT_TRUE(call.line.OpenedInDriverMode());
+  EXPECT_EQ(call.door.state.FossilStatus, kDriverAnswered);
+}
+
 TEST(Door32Call, ALocalCommTypeOpensNoLine) {
   Door32Call call(0, 7);
   OpenDoor(call.door);

@@ -313,6 +313,51 @@ TEST(GetInput, TheTimeLimitEndsTheEntryWithMinusOneEvenWhileTheCallerTypes) {
   }
 }
 
+// The sysop keeps the caller 90 seconds, from 10s to 100s, in a chat or the shell; Enter at
+// 101s ends the pause after it, and the entry's time starts again then.
+enum class SysopInterruption { kChat, kShell };
+
+void PrintTo(SysopInterruption interruption, std::ostream* out) {
+  *out << (interruption == SysopInterruption::kChat ? "chat" : "shell");
+}
+
+void InterruptAtTenSeconds(InputCall& call, SysopInterruption interruption) {
+  if (interruption == SysopInterruption::kChat) {
+    call.keys.Press(10s, ExtendedKey(scan_code::kF10));
+    call.line.Arrive(40s, "hello sysop\r");
+    call.keys.Press(100s, "\x1b");
+  } else {
+    call.keys.Press(10s, ExtendedKey(scan_code::kF5));
+    call.dos.whileShellRuns = [&call] { call.clock.Advance(90s); };
+  }
+  call.keys.Press(101s, "\r");
+}
+
+class EntryTimeAfterTheSysop : public ::testing::TestWithParam<SysopInterruption> {};
+
+TEST_P(EntryTimeAfterTheSysop, StartsAgainWhenTheChatOrTheShellEnds) {
+  InputCall call;
+  InterruptAtTenSeconds(call, GetParam());
+  call.line.Arrive(125s, "js\r");
+  InputOptions options = Echoed(10);
+  options.timeLimit = 30;
+  GetInput(call.door, options);
+  EXPECT_EQ(call.door.state.InputLine, "js");
+}
+
+TEST_P(EntryTimeAfterTheSysop, StillRunsOutAfterTheChatOrTheShell) {
+  InputCall call;
+  InterruptAtTenSeconds(call, GetParam());
+  InputOptions options = Echoed(10);
+  options.timeLimit = 30;
+  GetInput(call.door, options);
+  EXPECT_EQ(call.door.state.InputLine, "-1");
+  EXPECT_EQ(call.clock.Now(), 132s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interruptions, EntryTimeAfterTheSysop,
+                         ::testing::Values(SysopInterruption::kChat, SysopInterruption::kShell));
+
 TEST(GetInput, TheTimeLimitRunsOutAcrossMidnight) {
   InputCall call(DateTime{2026, 12, 31, 23, 59, 30});
   InputOptions options = Echoed();

@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
+#include "door/door_exit.h"
 #include "door/wicker.h"
 #include "platform/platform.h"
 #include "screen/status_line.h"
 #include "tests/door/bbs_call.h"
+#include "tests/door/drop_file_lines.h"
 
 namespace quorax {
 namespace {
 
 using testing::BbsCall;
+using testing::CallInfoLines;
+using testing::CrLfLines;
 using testing::CrLfText;
 using testing::DateTime;
 using testing::DoorSysLines;
+using testing::DoorSysOnPort;
+using testing::DorInfoLines;
 using testing::ExitCodeOf;
 
 // The local rows 8 to 14 hold the big letters of the error banner (their font leaves row 15
@@ -163,6 +169,51 @@ TEST(OpenDoor, ADropFileThatMarksTheCallLocalLeavesTheLineClosed) {
   EXPECT_EQ(call.door.caller.LocalMode, 1);
   EXPECT_EQ(call.line.OpenCount(), 0);
 }
+
+// With /FD standard input and output are the caller's line whatever the drop file says; the
+// write-back gives the BBS its own values again.
+struct LocalMarkUnderDriverMode {
+  const char* name;
+  std::string dropFile;
+  std::vector<std::string> lines;
+  std::size_t portLine;  // from 1
+};
+
+void PrintTo(const LocalMarkUnderDriverMode& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DriverModeOverLocalMarks : public ::testing::TestWithParam<LocalMarkUnderDriverMode> {};
+
+TEST_P(DriverModeOverLocalMarks, MakeARemoteCallOnStandardIoWrittenBackAsRead) {
+  const LocalMarkUnderDriverMode& mark = GetParam();
+  BbsCall call;
+  call.directory.Write(mark.dropFile, CrLfText(mark.lines));
+  call.WriteConfiguration(mark.dropFile);
+  call.dos.commandLine = "quorax.cfg /FD";
+  OpenDoor(call.door);
+  EXPECT_EQ(call.door.caller.LocalMode, 0);
+  EXPECT_FALSE(call.door.LocalKeysAreCallers);
+  EXPECT_TRUE(call.line.IsOpen());
+  EXPECT_TRUE(call.line.OpenedInDriverMode());
+  EXPECT_EQ(call.door.state.FossilStatus, kDriverAnswered);
+  EXPECT_TRUE(call.dos.sysopViewLineIsStandardIo);
+  ASSERT_TRUE(call.dos.sysopViewOffer.has_value());
+
+  EXPECT_EQ(ExitCodeOf([&] { CloseDoor(call.door, "N"); }), kExitDoorDone);
+  const std::vector<std::string> written = CrLfLines(call.directory.Read(mark.dropFile));
+  ASSERT_GE(written.size(), mark.portLine);
+  EXPECT_EQ(written[mark.portLine - 1], mark.lines[mark.portLine - 1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, DriverModeOverLocalMarks,
+    ::testing::Values(
+        LocalMarkUnderDriverMode{"DoorSysCom0", "DOOR.SYS", DoorSysOnPort("COM0:"), 1},
+        LocalMarkUnderDriverMode{"DorInfoCom0", "DORINFO1.DEF", DorInfoLines("COM0"), 4},
+        LocalMarkUnderDriverMode{"DorInfoLocal", "DORINFO1.DEF", DorInfoLines("LOCAL"), 4},
+        LocalMarkUnderDriverMode{"CallInfoLocalSpeed", "CALLINFO.BBS", CallInfoLines("5"), 2}),
+    [](const auto& each) { return std::string(each.param.name); });
 
 TEST(OpenDoor, NoConfigurationFileShowsTheBannerAndEndsWithoutWriteBack) {
   for (const char* commandLine : {"", "/FD", "  /5  "}) {

@@ -82,7 +82,8 @@ TEST_P(SysopKeyBoundsTest, HoldTheFieldsAtTheEndsOfTheirRange) {
   SysopCall call;
   call.door.state.TimeAdjust = bound.timeAdjust;
   call.door.caller.SecurityLevel = bound.securityLevel;
-  EXPECT_FALSE(HandleSysopKey(call.door, static_cast<int16_t>(bound.scanCode << 8)));
+  EXPECT_EQ(HandleSysopKey(call.door, static_cast<int16_t>(bound.scanCode << 8)),
+            SysopKeyEffect::kNone);
   EXPECT_EQ(call.door.state.TimeAdjust, bound.expectedTimeAdjust);
   EXPECT_EQ(call.door.caller.SecurityLevel, bound.expectedSecurityLevel);
 }
@@ -105,10 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SysopKeys, HomeSwapsTheStatusLineForTheHelpLineAndBack) {
   SysopCall call;
   const std::string statusRow = call.LocalRows()[23];
-  EXPECT_FALSE(HandleSysopKey(call.door, 0x4700));
+  EXPECT_EQ(HandleSysopKey(call.door, 0x4700), SysopKeyEffect::kNone);
   EXPECT_EQ(call.door.state.HelpLineShown, 1);
   EXPECT_EQ(call.LocalRows()[24].substr(0, 17), "  F3=Print[N]  F4");
-  EXPECT_FALSE(HandleSysopKey(call.door, 0x4700));
+  EXPECT_EQ(HandleSysopKey(call.door, 0x4700), SysopKeyEffect::kNone);
   EXPECT_EQ(call.door.state.HelpLineShown, 0);
   EXPECT_EQ(call.LocalRows()[23], statusRow);
 }
@@ -175,7 +176,7 @@ TEST(SysopKeys, F9TwiceClearsTheLocalScreenThenPaintsTheStatusLineAnew) {
 TEST(SysopKeys, EscapeOutsideAChatCtrlCAndUnknownKeysChangeNothing) {
   SysopCall call;
   for (const int code : {27, 3, 0x3B00, 0x4000, 0x1E00, int{'x'}, 0}) {
-    EXPECT_FALSE(HandleSysopKey(call.door, static_cast<int16_t>(code)));
+    EXPECT_EQ(HandleSysopKey(call.door, static_cast<int16_t>(code)), SysopKeyEffect::kNone);
   }
   EXPECT_EQ(call.door.state.InputLine, "");
   EXPECT_EQ(call.door.state.TimeAdjust, 0);

@@ -39,12 +39,14 @@ class ScriptedLine final : public SerialPort {
   void FlushInput() override;
   bool ByteWaiting() override;
   bool CarrierLost() override;
-  void UseInheritedDescriptor(int16_t kind, int descriptor) override {
+  void UseInheritedDescriptor(int16_t kind, int descriptor, bool standardIoOtherwise) override {
     inheritedKind_ = kind;
     inheritedDescriptor_ = descriptor;
+    inheritedOrStandardIo_ = standardIoOtherwise;
   }
   int16_t InheritedKind() const { return inheritedKind_; }
   int InheritedDescriptor() const { return inheritedDescriptor_; }
+  bool InheritedOrStandardIo() const { return inheritedOrStandardIo_; }
   std::optional<std::chrono::milliseconds> NextArrival() const override;
   // Bytes whose moment has come are waiting, as a read would have taken them in together.
   bool InputHeld() const override { return Arrived(); }
@@ -76,6 +78,7 @@ class ScriptedLine final : public SerialPort {
   int closeCount_ = 0;
   int16_t inheritedKind_ = 0;
   int inheritedDescriptor_ = -1;
+  bool inheritedOrStandardIo_ = false;
 };
 
 }  // namespace quorax::testing

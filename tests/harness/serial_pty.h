@@ -22,6 +22,19 @@ inline bool WaitReadable(int descriptor,
   return poll(&entry, 1, static_cast<int>(timeout.count())) > 0 && (entry.revents & POLLIN);
 }
 
+// Adds what arrives on `descriptor` to `received` until it holds `text`; false when `text` has
+// not come within five seconds or the other end has closed.
+inline bool ReceiveUntilOn(int descriptor, std::string& received, std::string_view text) {
+  char chunk[4096];
+  while (received.find(text) == std::string::npos &&
+         WaitReadable(descriptor, std::chrono::seconds(5))) {
+    const ssize_t got = read(descriptor, chunk, sizeof chunk);
+    if (got <= 0) break;
+    received.append(chunk, static_cast<std::size_t>(got));
+  }
+  return received.find(text) != std::string::npos;
+}
+
 // True when `descriptor` is an open descriptor of this process.
 inline bool StillOpen(int descriptor) {
   return fcntl(descriptor, F_GETFD) >= 0;
@@ -83,14 +96,7 @@ class PseudoTerminal {
   // Adds what the caller receives to `received` until it holds `text`; false when `text` has
   // not come within five seconds.
   bool ReceiveUntil(std::string& received, std::string_view text) const {
-    char chunk[4096];
-    while (received.find(text) == std::string::npos &&
-           WaitReadable(master_, std::chrono::seconds(5))) {
-      const ssize_t got = read(master_, chunk, sizeof chunk);
-      if (got <= 0) break;
-      received.append(chunk, static_cast<std::size_t>(got));
-    }
-    return received.find(text) != std::string::npos;
+    return ReceiveUntilOn(master_, received, text);
   }
 
  private:

@@ -44,7 +44,7 @@ class RecordingLine final : public SerialPort {
   void FlushInput() override {}
   bool ByteWaiting() override { return false; }
   bool CarrierLost() override { return false; }
-  void UseInheritedDescriptor(int16_t, int) override {}
+  void UseInheritedDescriptor(int16_t, int, bool) override {}
   std::optional<std::chrono::milliseconds> NextArrival() const override { return std::nullopt; }
 
  protected:

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,7 @@ namespace quorax {
 namespace {
 
 using testing::PseudoTerminal;
+using testing::PutOnStandardIo;
 using testing::RunInChild;
 using testing::SameSettings;
 using testing::StillOpen;
@@ -72,7 +74,7 @@ struct TelnetConnection {
 
 // Opens the port on an inherited descriptor, as a DOOR32.SYS call does; true when it answers.
 bool OpenOn(PosixSerialPort& port, int16_t kind, int descriptor) {
-  port.UseInheritedDescriptor(kind, descriptor);
+  port.UseInheritedDescriptor(kind, descriptor, false);
   return port.Open(0, 0, false) == kDriverAnswered;
 }
 
@@ -286,13 +288,43 @@ TEST_P(DescriptorLineBadHandle, ReportsTheDriverMissing) {
   const int descriptor = GetParam().open();
   const bool wasOpen = StillOpen(descriptor);
   PosixSerialPort port;
-  port.UseInheritedDescriptor(GetParam().kind, descriptor);
+  port.UseInheritedDescriptor(GetParam().kind, descriptor, false);
   EXPECT_NE(port.Open(1, 0, false), kDriverAnswered);
   EXPECT_NE(port.Open(1, 0, true), kDriverAnswered) << "standard input is no stand-in";
   EXPECT_FALSE(port.CarrierLost());
   EXPECT_EQ(port.PollDescriptor(), -1);
+  const std::optional<Failure> failure = port.OpenFailure();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->path, "descriptor " + std::to_string(descriptor) + " of DOOR32.SYS");
+  EXPECT_NE(failure->reason.find("with /FD on the command line the door takes the call on "
+                                 "standard input and output"),
+            std::string::npos)
+      << failure->reason;
   port.Close();
   EXPECT_EQ(StillOpen(descriptor), wasOpen);
+  if (wasOpen) close(descriptor);
+}
+
+// With /FD the call goes on standard input and output, a pseudo-terminal here, and the
+// descriptor is left as it was.
+TEST_P(DescriptorLineBadHandle, GivesWayToStandardInputAndOutputWhenAsked) {
+  // First, so that it takes no descriptor number a case leaves closed.
+  const PseudoTerminal pty;
+  const int descriptor = GetParam().open();
+  const bool wasOpen = StillOpen(descriptor);
+  const int16_t kind = GetParam().kind;
+  EXPECT_EQ(RunInChild([&] {
+              PutOnStandardIo(pty.SlavePath());
+              PosixSerialPort port;
+              port.UseInheritedDescriptor(kind, descriptor, true);
+              if (port.Open(1, 0, true) != kDriverAnswered) return 1;
+              if (port.PollDescriptor() != STDIN_FILENO) return 2;
+              port.SendText("\xFFok");
+              if (pty.Receive(3) != "\xFFok") return 3;
+              port.Close();
+              return StillOpen(descriptor) == wasOpen ? 0 : 4;
+            }),
+            0);
   if (wasOpen) close(descriptor);
 }
 
