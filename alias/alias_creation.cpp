@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "alias/alias_change.h"
 #include "alias/alias_files.h"
 #include "alias/creation_journal.h"
+#include "alias/journal_proof.h"
 #include "platform/process/failure.h"
 #include "terminal/text.h"
 
@@ -36,37 +38,63 @@ void Watch(const CreationStepWatch& watch, CreationStep step) {
   if (watch) watch(step);
 }
 
+[[noreturn]] void RefuseJournal(const std::string& journalPath, const std::string& reason) {
+  throw Failure{failure_code::kPathFileAccessError, 0, journalPath, reason};
+}
+
+// Appends what the creation's journal has still to append, once it is proven.
+void CompleteInterruptedCreation(const ServiceSettings& settings, const std::string& journalPath,
+                                 const CreationJournal& journal,
+                                 const CompletionNotice& completed) {
+  if (const std::optional<std::string> fault = CreationJournalFault(settings, journal)) {
+    RefuseJournal(journalPath, *fault);
+  }
+  const LinePlace aliasPlace = PlaceOfLine(settings.AliasDatabasePath, journal.aliasLine);
+  const LinePlace userPlace = PlaceOfLine(settings.UserListPath, journal.userLine);
+  if (aliasPlace == LinePlace::kChanged || userPlace == LinePlace::kChanged) {
+    RefuseJournal(journalPath, "the journal no longer matches the alias files");
+  }
+  if (aliasPlace == LinePlace::kMissing)
+    CompleteLine(settings.AliasDatabasePath, journal.aliasLine);
+  if (userPlace == LinePlace::kMissing) CompleteLine(settings.UserListPath, journal.userLine);
+  if ((aliasPlace == LinePlace::kMissing || userPlace == LinePlace::kMissing) && completed) {
+    const std::string& line = journal.aliasLine.text;
+    const std::size_t blank = line.find(' ');
+    completed({line.substr(0, blank), line.substr(blank + 1)});
+  }
+}
+
 }  // namespace
 
-void CompleteInterruptedCreation(const ServiceSettings& settings) {
+void CompletePendingJournal(const ServiceSettings& settings, AliasFileLock& lock,
+                            const CompletionNotice& completed) {
   const std::string journalPath = CreationJournalPath(settings.AliasDatabasePath);
   const JournalReading reading = ReadCreationJournal(journalPath);
-  if (reading.state == JournalState::kNone) return;
+  if (reading.state == JournalState::kNone) {
+    // A change killed before its journal was written leaves its new files without a use.
+    RemoveStagedFiles(settings);
+    return;
+  }
   if (reading.state == JournalState::kUnreadable) {
-    throw Failure{failure_code::kPathFileAccessError, 0, journalPath,
-                  "not a journal of an alias creation"};
+    RefuseJournal(journalPath, "not a journal of an alias creation or change");
   }
-  if (reading.state == JournalState::kWhole) {
-    const CreationJournal& journal = reading.journal;
-    const LinePlace aliasPlace = PlaceOfLine(settings.AliasDatabasePath, journal.aliasLine);
-    const LinePlace userPlace = PlaceOfLine(settings.UserListPath, journal.userLine);
-    if (aliasPlace == LinePlace::kChanged || userPlace == LinePlace::kChanged) {
-      throw Failure{failure_code::kPathFileAccessError, 0, journalPath,
-                    "the journal no longer matches the alias files"};
-    }
-    if (aliasPlace == LinePlace::kMissing) {
-      CompleteLine(settings.AliasDatabasePath, journal.aliasLine);
-    }
-    if (userPlace == LinePlace::kMissing) CompleteLine(settings.UserListPath, journal.userLine);
+  if (reading.state == JournalState::kTorn) {
+    // Cut short while it was written: no append or rename had begun.
+    RemoveStagedFiles(settings);
+  } else if (reading.kind == JournalKind::kChange) {
+    CompleteInterruptedChange(settings, lock, journalPath, reading.change);
+    return;
+  } else {
+    CompleteInterruptedCreation(settings, journalPath, reading.journal, completed);
   }
-  // A journal cut short was being written when its node was killed: no append had begun.
   RemoveCreationJournal(journalPath);
 }
 
 AliasVerdict CreateOutgoingAlias(const ServiceSettings& settings, std::string_view alias,
-                                 std::string_view localPart, const CreationStepWatch& watch) {
-  const AliasFileLock lock(settings.AliasDatabasePath);
-  CompleteInterruptedCreation(settings);
+                                 std::string_view localPart, const CreationStepWatch& watch,
+                                 const CompletionNotice& completed) {
+  AliasFileLock lock(settings.AliasDatabasePath);
+  CompletePendingJournal(settings, lock, completed);
   // Asked again under the lock: the caller may have made one on another node meanwhile.
   if (HasOutgoingAlias(settings.UserListPath, localPart)) return AliasVerdict::kHasOutgoingAlias;
   if (const std::optional<AliasVerdict> refusal = Refusal(settings, alias)) return *refusal;
@@ -93,9 +121,9 @@ AliasVerdict CreateOutgoingAlias(const ServiceSettings& settings, std::string_vi
 }
 
 AliasVerdict CreateIncomingAlias(const ServiceSettings& settings, std::string_view alias,
-                                 std::string_view localPart) {
-  const AliasFileLock lock(settings.AliasDatabasePath);
-  CompleteInterruptedCreation(settings);
+                                 std::string_view localPart, const CompletionNotice& completed) {
+  AliasFileLock lock(settings.AliasDatabasePath);
+  CompletePendingJournal(settings, lock, completed);
   if (const std::optional<AliasVerdict> refusal = Refusal(settings, alias)) return *refusal;
   AppendLine(settings.AliasDatabasePath, LowerCase(Joined(alias, localPart)));
   return AliasVerdict::kCreated;

@@ -78,6 +78,25 @@ bool TakeLock(const FileDescriptor& file, int operation, const std::string& path
   return true;
 }
 
+// True when `path` names the file open at `file`: not renamed over or removed meanwhile.
+bool PathNamesFile(const std::string& path, const FileDescriptor& file) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(file.get(), &opened) == 0 &&
+         ::stat(FindPathIgnoringCase(path).c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
+}
+
+// The file at `path` locked by `operation`, opened anew while the path came to name another
+// file before the lock was had; nothing when it holds LOCK_NB and another process has the lock.
+std::optional<FileDescriptor> LockedFile(const std::string& path, int operation) {
+  for (;;) {
+    FileDescriptor file = OpenRegularFile(path, O_RDONLY);
+    if (!TakeLock(file, operation, path)) return std::nullopt;
+    if (PathNamesFile(path, file)) return file;
+  }
+}
+
 // True when the file's last byte is not a line end.
 bool EndsInsideALine(int file, off_t length) {
   char last = '\n';
@@ -144,15 +163,20 @@ off_t FileLength(const std::string& path) {
   return FileLength(OpenRegularFile(path), path);
 }
 
-AliasFileLock::AliasFileLock(const std::string& path, LockKind kind)
-    : file_(OpenRegularFile(path, O_RDONLY)) {
-  TakeLock(file_, FlockOperation(kind), path);
+AliasFileLock::AliasFileLock(const std::string& path, LockKind kind) {
+  files_.push_back(*LockedFile(path, FlockOperation(kind)));
 }
 
 std::optional<AliasFileLock> AliasFileLock::TryLock(const std::string& path, LockKind kind) {
-  FileDescriptor file = OpenRegularFile(path, O_RDONLY);
-  if (!TakeLock(file, FlockOperation(kind) | LOCK_NB, path)) return std::nullopt;
-  return AliasFileLock(std::move(file));
+  std::optional<FileDescriptor> file = LockedFile(path, FlockOperation(kind) | LOCK_NB);
+  if (!file) return std::nullopt;
+  return AliasFileLock(std::move(*file));
+}
+
+void AliasFileLock::Extend(FileDescriptor file, const std::string& path) {
+  // Nobody else knows the file yet, so the lock is had at once.
+  TakeLock(file, LOCK_EX | LOCK_NB, path);
+  files_.push_back(std::move(file));
 }
 
 }  // namespace quorax

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/files/files.h"
 
@@ -50,6 +51,10 @@ enum class LockKind { kExclusive, kShared };
 // alias files takes it exclusive on the alias database, so that the check and the appends of
 // one alias never interleave with another node's; a reader that must not see half of an alias
 // creation takes it shared. Never hold it while waiting for a caller.
+//
+// A change renames a new alias database over the old one, and whoever waited for the lock on
+// the old file would then hold a lock nobody else asks for: once locked, the path is looked at
+// again, and where it names another file by now, that one is locked instead.
 class AliasFileLock {
  public:
   // Waits until the lock is free; throws the Failure of a file that cannot be opened or
@@ -59,10 +64,15 @@ class AliasFileLock {
   // The lock taken without waiting; nothing while another process holds it.
   static std::optional<AliasFileLock> TryLock(const std::string& path, LockKind kind);
 
- private:
-  explicit AliasFileLock(FileDescriptor file) : file_(std::move(file)) {}
+  // Locks the file open at `file` as well, exclusive, and holds it with this lock: a file about
+  // to be renamed to the locked path, so that whoever opens the path after the rename waits as
+  // for the old file. Throws the Failure of a file that cannot be locked, naming `path`.
+  void Extend(FileDescriptor file, const std::string& path);
 
-  FileDescriptor file_;
+ private:
+  explicit AliasFileLock(FileDescriptor file) { files_.push_back(std::move(file)); }
+
+  std::vector<FileDescriptor> files_;
 };
 
 }  // namespace quorax

@@ -16,11 +16,13 @@ class FileAliasStore : public AliasStore {
   bool HasOutgoingAlias(std::string_view localPart) override {
     return quorax::HasOutgoingAlias(settings_.UserListPath, localPart);
   }
-  AliasVerdict CreateOutgoingAlias(std::string_view alias, std::string_view localPart) override {
-    return quorax::CreateOutgoingAlias(settings_, alias, localPart);
+  AliasVerdict CreateOutgoingAlias(std::string_view alias, std::string_view localPart,
+                                   const CompletionNotice& completed) override {
+    return quorax::CreateOutgoingAlias(settings_, alias, localPart, {}, completed);
   }
-  AliasVerdict CreateIncomingAlias(std::string_view alias, std::string_view localPart) override {
-    return quorax::CreateIncomingAlias(settings_, alias, localPart);
+  AliasVerdict CreateIncomingAlias(std::string_view alias, std::string_view localPart,
+                                   const CompletionNotice& completed) override {
+    return quorax::CreateIncomingAlias(settings_, alias, localPart, completed);
   }
 
  private:

@@ -19,10 +19,14 @@ class AliasStore {
 
   // True when the caller of the local part (compared exactly) has an outgoing alias.
   virtual bool HasOutgoingAlias(std::string_view localPart) = 0;
-  // The caller's outgoing alias, as CreateOutgoingAlias files it in the alias files.
-  virtual AliasVerdict CreateOutgoingAlias(std::string_view alias, std::string_view localPart) = 0;
+  // The caller's outgoing alias, as CreateOutgoingAlias files it in the alias files;
+  // `completed` hears of a creation a killed node left unfinished and completed on the way (a
+  // store that keeps no journal has none).
+  virtual AliasVerdict CreateOutgoingAlias(std::string_view alias, std::string_view localPart,
+                                           const CompletionNotice& completed = {}) = 0;
   // One more incoming alias of the caller, lower-cased, as CreateIncomingAlias files it.
-  virtual AliasVerdict CreateIncomingAlias(std::string_view alias, std::string_view localPart) = 0;
+  virtual AliasVerdict CreateIncomingAlias(std::string_view alias, std::string_view localPart,
+                                           const CompletionNotice& completed = {}) = 0;
 };
 
 // The store the settings name. Nothing is opened or connected until the store is asked

@@ -29,13 +29,17 @@ bool FileAlias(AliasService& service) {
   Door& door = service.door;
   const std::string& alias = service.Answer;
   const AliasVerdict verdict = RunServiceStep(service, [&] {
-    return service.Store().CreateIncomingAlias(alias, service.DefaultLocalPart);
+    return service.Store().CreateIncomingAlias(
+        alias, service.DefaultLocalPart,
+        [&](const CompletedCreation& completed) { RecordCreationCompleted(service, completed); });
   });
   if (verdict == AliasVerdict::kInUse) {
+    RecordAliasRefused(service, AliasKind::kIncoming, alias, AliasRefusal::kInUse);
     Refuse(door, "That alias is already in use.... Please select another one !");
     return false;
   }
   if (verdict == AliasVerdict::kForbidden) {
+    RecordAliasRefused(service, AliasKind::kIncoming, alias, AliasRefusal::kForbidden);
     RefuseForbiddenAlias(door, alias);
     ClearScreen(door, 0);
     return false;

@@ -37,12 +37,16 @@ DialogueEnd FileAlias(AliasService& service) {
   ShowNotice(door, "Searching database for " + alias + " please wait ....", kNoticeColour,
              kSearchRow);
   const AliasVerdict verdict = RunServiceStep(service, [&] {
-    return service.Store().CreateOutgoingAlias(alias, service.DefaultLocalPart);
+    return service.Store().CreateOutgoingAlias(
+        alias, service.DefaultLocalPart,
+        [&](const CompletedCreation& completed) { RecordCreationCompleted(service, completed); });
   });
   if (verdict == AliasVerdict::kInUse) {
+    RecordAliasRefused(service, AliasKind::kOutgoing, alias, AliasRefusal::kInUse);
     return Refuse(door, "[ " + alias + " is already in use. Please select another alias ! ]");
   }
   if (verdict == AliasVerdict::kForbidden) {
+    RecordAliasRefused(service, AliasKind::kOutgoing, alias, AliasRefusal::kForbidden);
     RefuseForbiddenAlias(door, alias);
     return DialogueEnd::kNewPass;
   }

@@ -40,11 +40,14 @@ class DatabaseAliasStore : public AliasStore {
     return connection.Run(kHasOutgoingAlias, {std::string(localPart)}).Rows() > 0;
   }
 
-  AliasVerdict CreateOutgoingAlias(std::string_view alias, std::string_view localPart) override {
+  // A transaction leaves nothing unfinished: no creation is ever completed here.
+  AliasVerdict CreateOutgoingAlias(std::string_view alias, std::string_view localPart,
+                                   const CompletionNotice& /*completed*/) override {
     return Create(std::string(alias), std::string(localPart), kOutgoing);
   }
 
-  AliasVerdict CreateIncomingAlias(std::string_view alias, std::string_view localPart) override {
+  AliasVerdict CreateIncomingAlias(std::string_view alias, std::string_view localPart,
+                                   const CompletionNotice& /*completed*/) override {
     return Create(LowerCase(alias), LowerCase(localPart), kIncoming);
   }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "alias/alias_files.h"
+#include "alias/mail_log.h"
 #include "alias/service_boundary.h"
 
 namespace quorax {
@@ -28,6 +29,7 @@ bool RefuseUnusableLocalPart(AliasService& service) {
   const bool forbidden = RunServiceStep(
       service, [&] { return IsForbiddenAlias(service.settings.ForbiddenListPath, localPart); });
   if (!forbidden) return false;
+  RecordLocalPartRefused(service);
   Refuse(service, "[ " + localPart + " may not be used on this system. Please ask your sysop ! ]");
   return true;
 }

@@ -16,8 +16,14 @@ class MissingDatabaseSupport : public AliasStore {
   explicit MissingDatabaseSupport(const std::string& uri) : name_(UriWithoutPassword(uri)) {}
 
   bool HasOutgoingAlias(std::string_view) override { Fail(); }
-  AliasVerdict CreateOutgoingAlias(std::string_view, std::string_view) override { Fail(); }
-  AliasVerdict CreateIncomingAlias(std::string_view, std::string_view) override { Fail(); }
+  AliasVerdict CreateOutgoingAlias(std::string_view, std::string_view,
+                                   const CompletionNotice&) override {
+    Fail();
+  }
+  AliasVerdict CreateIncomingAlias(std::string_view, std::string_view,
+                                   const CompletionNotice&) override {
+    Fail();
+  }
 
  private:
   [[noreturn]] void Fail() const {

@@ -9,6 +9,7 @@
 #include "screen/display.h"
 #include "screen/failure_boundary.h"
 #include "screen/screen_control.h"
+#include "terminal/console_messages.h"
 #include "terminal/pc_colours.h"
 
 namespace quorax {
@@ -26,6 +27,7 @@ std::string KeyboardTimeoutText() {
 }
 
 [[noreturn]] void EndForKeyboardTimeout(Door& door) {
+  door.platform.console.Terminal().TellEnding(kEndedByKeyboardTimeout);
   NewLines(door, 2);
   WriteText(door, KeyboardTimeoutText(),
             {.fg = kLightRed, .bell = true, .newline = true, .centre = true});
@@ -34,6 +36,7 @@ std::string KeyboardTimeoutText() {
 }
 
 [[noreturn]] void EndForTimeExpired(Door& door) {
+  door.platform.console.Terminal().TellEnding(kEndedByTimeLimit);
   NewLines(door, 1);
   WriteText(door, "Sorry, but your time has expired!",
             {.fg = kLightRed, .bell = true, .newline = true, .centre = true});
@@ -98,6 +101,7 @@ void CheckTimeLimits(Door& door, int32_t& lastKeyTime, const LocalTime& now) {
 }
 
 void HandleCarrierLoss(Door& door) {
+  door.platform.console.Terminal().TellEnding(kEndedByHangUp);
   RunFrameworkStep(door, [&] { ShowCarrierLost(door); });
   CloseDoor(door, "N");
 }

@@ -9,6 +9,7 @@
 #include "door/sysop_chat.h"
 #include "door/sysop_shell.h"
 #include "screen/status_line.h"
+#include "terminal/console_messages.h"
 #include "terminal/key_codes.h"
 
 namespace quorax {
@@ -96,6 +97,7 @@ void ToggleLocalDisplay(Door& door) {
 }
 
 void DropCaller(Door& door) {
+  door.platform.console.Terminal().TellEnding(kEndedBySysop);
   CloseDoor(door, "Y");
 }
 

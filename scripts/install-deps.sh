@@ -8,13 +8,13 @@ set -euo pipefail
 sudo_cmd=()
 [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
 
-# postfix: the tests load the exported tables with its postmap, and postfix-pgsql lets it read
-# the database store's pgsql: maps; dpkg-dev and file: the Debian package's library dependencies
-# (dpkg-shlibdeps); postgresql and libpq-dev: the database store, and the throwaway server its
-# tests start.
+# postfix: the tests load the exported tables with its postmap, postfix-lmdb and postfix-cdb in
+# each database type, and postfix-pgsql lets it read the database store's pgsql: maps; dpkg-dev
+# and file: the Debian package's library dependencies (dpkg-shlibdeps); lintian: the package's
+# check; postgresql and libpq-dev: the database store, and the throwaway server its tests start.
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev clang libclang-rt-dev
-          locales tmux dpkg-dev file postgresql libpq-dev)
-[[ ${1:-} == --without-mail-server ]] || packages+=(postfix postfix-pgsql)
+          locales tmux dpkg-dev file lintian postgresql libpq-dev)
+[[ ${1:-} == --without-mail-server ]] || packages+=(postfix postfix-lmdb postfix-cdb postfix-pgsql)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

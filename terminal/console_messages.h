@@ -21,8 +21,14 @@ enum class ConsoleMessageKind : uint8_t {
   kView = 'V',     // what the view's terminal receives
   kRefused = 'R',  // why the door turned the console away
   kSummary = 'S',  // node, minutes left (two bytes each, the minutes signed), the caller's name
-  kEnded = 'E',    // the door has ended; a line saying so
+  kEnded = 'E',    // the door has ended; why, when it knows (one of the words below)
 };
+
+// Why a call ended, as the end message tells a console.
+inline constexpr std::string_view kEndedBySysop = "sysop";  // the sysop's F8
+inline constexpr std::string_view kEndedByHangUp = "hangup";
+inline constexpr std::string_view kEndedByTimeLimit = "time";
+inline constexpr std::string_view kEndedByKeyboardTimeout = "keyboard";
 
 inline constexpr std::size_t kLargestConsolePayload = 4096;
 

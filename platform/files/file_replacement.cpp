@@ -37,9 +37,9 @@ std::string ReplacementTarget(const std::string& path, LinkAtPath link) {
 }
 
 // Opens the file to be replaced for writing, which proves that it may be written (a read-only
-// file is Failure 70); none when there is no file yet, nor when a symbolic link stands at the
-// path of a replacement that replaces links (the new file then owes the file it names
-// nothing). Only a regular file is replaced.
+// file is Failure 70); none when there is no file yet, nor when a symbolic link or another
+// user's file stands at the path of a replacement that replaces links (the new file then owes
+// that file nothing). Only a regular file is replaced.
 std::optional<ReplacedFile> OpenReplacedFile(const std::string& target, LinkAtPath link) {
   const int noFollow = link == LinkAtPath::kReplaced ? O_NOFOLLOW : 0;
   FileDescriptor file(
@@ -51,6 +51,9 @@ std::optional<ReplacedFile> OpenReplacedFile(const std::string& target, LinkAtPa
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) ThrowPathFailure(target);
   if (!S_ISREG(info.st_mode)) throw Failure{failure_code::kPathFileAccessError, 0};
+  // Where links are replaced, so is a file another user owns: the new file is this user's own,
+  // never the other's with the other's permissions.
+  if (link == LinkAtPath::kReplaced && info.st_uid != ::geteuid()) return std::nullopt;
   return ReplacedFile{std::move(file), static_cast<mode_t>(info.st_mode & 07777), info.st_uid,
                       info.st_gid};
 }

@@ -47,7 +47,9 @@ class TemporaryFile {
 // What a replacement does with a symbolic link at the file's path: writes the file it names
 // (a drop file the BBS links to its node's folder), or puts the new file in the link's place
 // and leaves the file it names alone (a table written as root into a folder others may write,
-// where a link could name any file of the system).
+// where a link could name any file of the system). A replacement that replaces links also
+// replaces a file of another owner by one of its own user's, with the mode of a new file,
+// rather than keep that owner's permissions.
 enum class LinkAtPath { kFollowed, kReplaced };
 
 // The new content of a file, written to a temporary file beside it that replaces the file only

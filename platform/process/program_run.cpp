@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "platform/process/shell_process.h"
 
@@ -22,7 +24,9 @@ int StartErrorFrom(int pipe) {
   return got == static_cast<ssize_t>(sizeof error) ? error : 0;
 }
 
-[[noreturn]] void ExecOrReport(const std::vector<std::string>& arguments, int pipe) {
+[[noreturn]] void ExecOrReport(const std::vector<std::string>& arguments, int pipe,
+                               int output = -1) {
+  if (output >= 0 && ::dup2(output, STDOUT_FILENO) < 0) ::_exit(127);
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -32,25 +36,56 @@ int StartErrorFrom(int pipe) {
   ::_exit(127);
 }
 
-}  // namespace
+// Reads the pipe to its end, keeping its first kMaxProgramOutput bytes.
+std::string ReadToEnd(int pipe) {
+  std::string output;
+  char block[4096];
+  for (;;) {
+    const ssize_t got = ::read(pipe, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return output;
+    output.append(block,
+                  std::min(static_cast<std::size_t>(got), kMaxProgramOutput - output.size()));
+  }
+}
 
-ProgramEnd RunProgram(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) return {ENOENT, 0};
+// Runs the program, its standard output on the pipe `output` when one is given (-1: the
+// caller's own), and waits for its end, taking the output as it comes.
+ProgramOutput Run(const std::vector<std::string>& arguments, const int (*output)[2]) {
+  if (arguments.empty()) return {{ENOENT, 0}, {}};
   int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return {errno, 0};
+  if (::pipe2(report, O_CLOEXEC) != 0) return {{errno, 0}, {}};
   const pid_t child = ::fork();
   if (child < 0) {
     const int error = errno;
     ::close(report[0]);
     ::close(report[1]);
-    return {error, 0};
+    return {{error, 0}, {}};
   }
-  if (child == 0) ExecOrReport(arguments, report[1]);
+  if (child == 0) ExecOrReport(arguments, report[1], output != nullptr ? (*output)[1] : -1);
   ::close(report[1]);
+  std::string taken;
+  if (output != nullptr) {
+    ::close((*output)[1]);
+    taken = ReadToEnd((*output)[0]);
+    ::close((*output)[0]);
+  }
   const int startError = StartErrorFrom(report[0]);
   ::close(report[0]);
   const int status = WaitForExit(child);
-  return {startError, startError != 0 ? 0 : status};
+  return {{startError, startError != 0 ? 0 : status}, std::move(taken)};
+}
+
+}  // namespace
+
+ProgramEnd RunProgram(const std::vector<std::string>& arguments) {
+  return Run(arguments, nullptr).end;
+}
+
+ProgramOutput RunProgramForOutput(const std::vector<std::string>& arguments) {
+  int output[2];
+  if (::pipe2(output, O_CLOEXEC) != 0) return {{errno, 0}, {}};
+  return Run(arguments, &output);
 }
 
 }  // namespace quorax

@@ -5,14 +5,16 @@
 namespace quorax {
 
 // Where a record of the system log belongs: the door's own troubles (start-up errors, faults,
-// a missing driver) or the mail system's log, beside the mail server's lines.
-enum class LogFacility { kDoor, kMail };
+// a missing driver), or the mail system's log, beside the mail server's lines: a change of the
+// alias files, or an alias refused (recorded at a lower priority).
+enum class LogFacility { kDoor, kMail, kMailRefusal };
 
-// The system log (syslog) the door's records go to, under the name "quorax".
+// The system log (syslog) the door's and the tools' records go to, under the program's name.
 class SystemLog {
  public:
   virtual ~SystemLog() = default;
-  // Records one line; the door's troubles as errors, the mail records as information.
+  // Records one line; the door's troubles as errors, the changes as notices, the refusals as
+  // information.
   virtual void Record(LogFacility facility, std::string_view text) = 0;
 };
 

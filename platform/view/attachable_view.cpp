@@ -80,7 +80,7 @@ AttachableView::~AttachableView() {
   curses_.reset();
   drawn_ = true;
   Relay();
-  if (console_) console_->Send(ConsoleMessageKind::kEnded);
+  if (console_) console_->Send(ConsoleMessageKind::kEnded, ending_);
 }
 
 void AttachableView::Watch(int descriptor, uint32_t events) const {

@@ -50,6 +50,7 @@ class AttachableView final : public ConsoleTerminal {
   void Bell() override;
   void Suspend() override;
   void Resume() override;
+  void TellEnding(std::string_view reason) override { ending_ = reason; }
   int PollDescriptor() const override { return events_.get(); }
   bool InputHeld() const override {
     return curses_ && !suspended_ && (keysTyped_ || curses_->InputHeld());
@@ -111,6 +112,7 @@ class AttachableView final : public ConsoleTerminal {
   const ScreenBuffer* screen_ = nullptr;
   WindowSize size_{};
   bool suspended_ = false;
+  std::string ending_;  // why the call ends, for the console's last message
   bool resizedWhileSuspended_ = false;
   // Keys written to the pseudo-terminal that curses may not have taken yet.
   bool keysTyped_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/process/wake_source.h"
 #include "terminal/screen_buffer.h"
@@ -24,6 +25,9 @@ class ConsoleTerminal : public WakeSource {
   virtual void Resume() = 0;
   // True for a console without a terminal, which shows nothing and gives no keys.
   virtual bool Headless() const { return false; }
+  // Tells a console that watches the call why the call ends (see console_messages.h); a
+  // terminal without one has no use for it.
+  virtual void TellEnding(std::string_view /*reason*/) {}
 };
 
 // A console without a terminal: the buffer is kept, nothing is shown and no keys come.

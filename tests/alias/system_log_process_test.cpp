@@ -15,28 +15,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/process/syslog_log.h"
+#include "tests/harness/private_log.h"
 #include "tests/harness/temp_dir.h"
 
 namespace quorax::testing {
 namespace {
-
-// The child's exit code when it cannot make the namespace or the socket.
-constexpr int kNoNamespace = 77;
-
-// A datagram socket at /dev/log of a private /dev.
-int LogSocketInPrivateDev() {
-  if (::unshare(CLONE_NEWNS) != 0) return -1;
-  if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return -1;
-  if (::mount("tmpfs", "/dev", "tmpfs", 0, "mode=0755") != 0) return -1;
-  const int log = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, "/dev/log");
-  if (log < 0 || ::bind(log, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
-  return log;
-}
 
 // Runs quorax with `arguments` in the namespace, its standard streams on `streams`, and sends
 // every record the log received, one a line, through `out`.
@@ -96,52 +82,32 @@ TEST(SystemLog, AStartUpFailureIsOneErrorRecordOfQuoraxNamingTheFile) {
   EXPECT_TRUE(directory.Exists("WICKER.ERR"));
 }
 
-// The datagrams the log socket has received, one a line.
-std::string ReceivedRecords(int log) {
-  std::string records;
-  char record[2048];
-  for (ssize_t got; (got = ::recv(log, record, sizeof record, MSG_DONTWAIT)) > 0;) {
-    records.append(record, static_cast<std::size_t>(got));
-    records += '\n';
+TEST(SystemLog, MailRecordsAreNoticesAndRefusalsInformationOfTheMailFacilityInPrintableAscii) {
+  const std::optional<std::string> logged = RecordsLoggedBy([] {
+    Syslog syslog;
+    syslog.Record(LogFacility::kMail,
+                  "node 2: new outgoing alias JS routes to local part j\x1b[2J");
+    syslog.Record(LogFacility::kMailRefusal, "node=2 action=create alias=\"a\\x22b\"");
+    syslog.Record(LogFacility::kDoor, "node 2: trouble");
+  });
+  if (!logged) GTEST_SKIP() << "no mount namespace of its own for the test's /dev/log";
+  const std::string& received = *logged;
+  std::vector<std::string> records;
+  for (std::size_t from = 0, end; (end = received.find('\n', from)) != std::string::npos;
+       from = end + 1) {
+    records.push_back(received.substr(from, end - from));
   }
-  return records;
-}
-
-TEST(SystemLog, MailRecordsAreInformationOfTheMailFacilityInPrintableAscii) {
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int log = LogSocketInPrivateDev();
-    if (log < 0) ::_exit(kNoNamespace);
-    {
-      Syslog syslog;
-      syslog.Record(LogFacility::kMail,
-                    "node 2: new outgoing alias JS routes to local part j\x1b[2J");
-      syslog.Record(LogFacility::kDoor, "node 2: trouble");
-    }
-    const std::string records = ReceivedRecords(log);
-    ::_exit(::write(out[1], records.data(), records.size()) < 0 ? 1 : 0);
-  }
-  ::close(out[1]);
-  std::string received;
-  char chunk[4096];
-  for (ssize_t got; (got = ::read(out[0], chunk, sizeof chunk)) > 0;) received.append(chunk, got);
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kNoNamespace) {
-    GTEST_SKIP() << "no mount namespace of its own for the test's /dev/log";
-  }
-  const std::size_t split = received.find('\n');
-  ASSERT_NE(split, std::string::npos) << received;
-  const std::string mail = received.substr(0, split);
-  const std::string door = received.substr(split + 1);
-  // <22>: facility mail (2 * 8), priority info (6); <11>: user (1 * 8), err (3).
-  EXPECT_TRUE(mail.starts_with("<22>")) << mail;
-  EXPECT_TRUE(mail.ends_with("]: node 2: new outgoing alias JS routes to local part j\\x1B[2J"))
-      << mail;
-  EXPECT_TRUE(door.starts_with("<11>")) << door;
+  ASSERT_EQ(records.size(), 3u) << received;
+  // <21>: facility mail (2 * 8), priority notice (5); <22>: mail, info (6); <11>: user (1 * 8),
+  // err (3).
+  EXPECT_TRUE(records[0].starts_with("<21>")) << records[0];
+  EXPECT_TRUE(
+      records[0].ends_with("]: node 2: new outgoing alias JS routes to local part j\\x1B[2J"))
+      << records[0];
+  // A record of printable ASCII is written as it is: its values were made safe already.
+  EXPECT_TRUE(records[1].starts_with("<22>")) << records[1];
+  EXPECT_TRUE(records[1].ends_with("]: node=2 action=create alias=\"a\\x22b\"")) << records[1];
+  EXPECT_TRUE(records[2].starts_with("<11>")) << records[2];
 }
 
 }  // namespace

@@ -123,6 +123,11 @@ class ServedView {
       }
       if (key.empty()) continue;
       if (key == "q") return 0;
+      // The call ends as on a hang-up, told to the console.
+      if (key == "h") {
+        view->TellEnding(kEndedByHangUp);
+        return 0;
+      }
       if (key == "c") churning = true;
       if (key == "s") {
         console.Terminal().Suspend();

@@ -11,6 +11,7 @@
 
 #include "alias/alias_rule.h"
 #include "alias/creation_journal.h"
+#include "alias/journal_proof.h"
 #include "alias/line_stream.h"
 #include "platform/files/files.h"
 #include "platform/process/failure.h"
@@ -292,9 +293,20 @@ class Audit {
     if (reading.state != JournalState::kWhole) {
       Report(journalPath, 1,
              reading.state == JournalState::kTorn
-                 ? "creation journal written only in part (nothing appended yet); the next "
+                 ? "journal written only in part (nothing appended or renamed yet); the next "
                    "alias creation removes it"
-                 : "is not a creation journal; left alone");
+                 : "is not a journal of an alias creation or change; left alone");
+      return {};
+    }
+    if (reading.kind == JournalKind::kChange) {
+      Report(journalPath, 1,
+             "journal of an interrupted change; the next alias creation or change completes it");
+      return {};
+    }
+    const std::optional<std::string> fault =
+        NamingFile(journalPath, [&] { return CreationJournalFault(settings_, reading.journal); });
+    if (fault) {
+      Report(journalPath, 1, "creation journal " + *fault + "; left alone");
       return {};
     }
     const JournalLine& aliasLine = reading.journal.aliasLine;

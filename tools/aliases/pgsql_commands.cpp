@@ -126,12 +126,14 @@ int List(const ToolConfiguration& configuration, const CommandWords& words, Tool
 }
 
 int Export(const ToolConfiguration& configuration, const CommandWords& words, ToolOutput output) {
-  if (words[0] != "postfix" || (words.size() == 3 && words[2] != "--postmap")) return -1;
+  const std::optional<ExportOptions> options =
+      ParseExportOptions(CommandWords(words.begin() + 2, words.end()));
+  if (words[0] != "postfix" || !options) return -1;
   PgsqlConnection connection = ConnectToSchema(configuration);
   const ForbiddenWords forbidden = ReadForbiddenWords(configuration.settings.ForbiddenListPath);
-  return RunPostfixExportOf(
-      configuration, words[1], words.size() == 3, output,
-      [&](AuditListener& tables) { return AuditAliasRows(connection, forbidden, tables); });
+  return RunPostfixExportOf(configuration, words[1], *options, output, [&](AuditListener& tables) {
+    return AuditAliasRows(connection, forbidden, tables);
+  });
 }
 
 int Check(const ToolConfiguration& configuration, const CommandWords&, ToolOutput output) {
@@ -147,7 +149,7 @@ const std::array<DatabaseCommand, 6> kCommands{{
     {"check", 0, 0, Check},
     {"find", 1, 1, Find},
     {"list", 0, 1, List},
-    {"export", 2, 3, Export},
+    {"export", 2, 5, Export},
     {"import", 2, 2, Import},
 }};
 
@@ -157,7 +159,7 @@ constexpr std::string_view kUsage =
     "       quorax-aliases CONFIG check\n"
     "       quorax-aliases CONFIG find ALIAS\n"
     "       quorax-aliases CONFIG list [LOCAL-PART]\n"
-    "       quorax-aliases CONFIG export postfix DIR [--postmap]\n"
+    "       quorax-aliases CONFIG export postfix DIR [--postmap] [--type TYPE]\n"
     "       quorax-aliases CONFIG import ALIAS-DATABASE USER-LIST\n";
 
 int Usage(ToolOutput output) {

@@ -93,15 +93,32 @@ std::string LeftOut(const FileTally& tally, std::string_view file) {
 
 }  // namespace
 
+std::optional<ExportOptions> ParseExportOptions(const std::vector<std::string>& words) {
+  ExportOptions options;
+  bool typed = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "--postmap" && !options.postmap) {
+      options.postmap = true;
+    } else if (words[i] == "--type" && !typed && i + 1 < words.size() && !words[i + 1].empty()) {
+      options.type = words[++i];
+      typed = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
 int RunPostfixExport(const ToolConfiguration& configuration, const std::string& directory,
-                     bool loadWithPostmap, ToolOutput output) {
-  return RunPostfixExportOf(
-      configuration, directory, loadWithPostmap, output,
-      [&](AuditListener& tables) { return AuditAliasFiles(configuration, tables); });
+                     const ExportOptions& options, ToolOutput output) {
+  return RunPostfixExportOf(configuration, directory, options, output, [&](AuditListener& tables) {
+    return AuditAliasFiles(configuration, tables);
+  });
 }
 
 int RunPostfixExportOf(const ToolConfiguration& configuration, const std::string& directory,
-                       bool loadWithPostmap, ToolOutput output, const ExportSource& source) {
+                       const ExportOptions& options, ToolOutput output,
+                       const ExportSource& source) {
   std::ostream& errors = output.errors;
   const std::string& suffix = configuration.settings.AddressSuffix;
   if (!IsUsableAddressSuffix(suffix)) {
@@ -119,7 +136,9 @@ int RunPostfixExportOf(const ToolConfiguration& configuration, const std::string
   }
   const std::vector<ExportedTable> written = tables.Written();
   PrintExportSummary(written, tally, output.out);
-  return loadWithPostmap ? LoadWithPostmap(written, errors) : kToolDone;
+  if (!options.postmap) return kToolDone;
+  const std::optional<DatabaseType> type = ChosenDatabaseType(options.type, errors);
+  return type ? LoadWithPostmap(directory, written, *type, errors) : kToolFailed;
 }
 
 }  // namespace quorax

@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/syslog_log.h"
 #include "tools/aliases/alias_tool.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  return quorax::RunAliasTool(std::vector<std::string>(argv + 1, argv + argc), std::cout,
-                              std::cerr);
+  quorax::Syslog log("quorax-aliases");
+  return quorax::RunAliasTool(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
+                              log);
 }

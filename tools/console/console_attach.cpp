@@ -124,16 +124,27 @@ std::optional<ConsoleMessage> AwaitAnswer(int socket, ConsoleMessageReader& read
   }
 }
 
-// Shows what the door sent until the connection ends; the ending it told, if any.
-std::optional<Ending> ShowDoorMessages(ConsoleMessageReader& reader) {
+// Shows what the door sent until the connection ends; the ending it told, if any, with why the
+// call ended in `reason`.
+std::optional<Ending> ShowDoorMessages(ConsoleMessageReader& reader, std::string& reason) {
   while (std::optional<ConsoleMessage> message = reader.Next()) {
     if (message->kind == ConsoleMessageKind::kView) {
       WriteAll(STDOUT_FILENO, message->payload);
     } else if (message->kind == ConsoleMessageKind::kEnded) {
+      reason = message->payload;
       return Ending::kDoorEnded;
     }
   }
   return std::nullopt;
+}
+
+// Why the call ended, as the door told it; the door's word is never shown itself.
+std::string EndReasonText(std::string_view reason) {
+  if (reason == kEndedBySysop) return ": the sysop dropped the caller (F8)";
+  if (reason == kEndedByHangUp) return ": the caller hung up";
+  if (reason == kEndedByTimeLimit) return ": the caller's time ran out";
+  if (reason == kEndedByKeyboardTimeout) return ": the caller's keyboard was idle too long";
+  return "";
 }
 
 // Sends the sysop's keys up to the detach key; true when it was pressed.
@@ -148,9 +159,10 @@ bool PassKeys(int socket) {
   return detach != std::string_view::npos;
 }
 
-Ending Relay(int socket, ConsoleMessageReader& reader, const ConsoleSignals& signals) {
+Ending Relay(int socket, ConsoleMessageReader& reader, const ConsoleSignals& signals,
+             std::string& reason) {
   for (;;) {
-    if (std::optional<Ending> told = ShowDoorMessages(reader)) return *told;
+    if (std::optional<Ending> told = ShowDoorMessages(reader, reason)) return *told;
     std::array<pollfd, 3> entries{
         {{STDIN_FILENO, POLLIN, 0}, {socket, POLLIN, 0}, {signals.Descriptor(), POLLIN, 0}}};
     if (::poll(entries.data(), entries.size(), -1) < 0) {
@@ -166,19 +178,19 @@ Ending Relay(int socket, ConsoleMessageReader& reader, const ConsoleSignals& sig
       }
     }
     if (entries[1].revents != 0 && !ReceiveFromDoor(socket, reader)) {
-      return ShowDoorMessages(reader).value_or(Ending::kConnectionLost);
+      return ShowDoorMessages(reader, reason).value_or(Ending::kConnectionLost);
     }
     if (entries[0].revents != 0 && PassKeys(socket)) return Ending::kDetached;
   }
 }
 
-std::string EndingLine(Ending ending, const ConsoleTarget& target) {
+std::string EndingLine(Ending ending, const ConsoleTarget& target, std::string_view reason = {}) {
   const std::string node = NodeName(target);
   switch (ending) {
     case Ending::kDetached:
       return "detached from " + node + "; the call goes on.";
     case Ending::kDoorEnded:
-      return "the door on " + node + " has ended.";
+      return "the door on " + node + " has ended" + EndReasonText(reason) + ".";
     case Ending::kSignal:
       return "ended by a signal; the call on " + node + " goes on.";
     default:
@@ -203,13 +215,14 @@ int Attached(int socket, const ConsoleTarget& target, std::ostream& err) {
     return kConsoleRefused;
   }
   Ending ending{};
+  std::string reason;
   {
     const ConsoleSignals signals;
     const RawTerminal raw;
     WriteAll(STDOUT_FILENO, answer->payload);
-    ending = Relay(socket, reader, signals);
+    ending = Relay(socket, reader, signals, reason);
   }
-  err << "quorax-console: " << EndingLine(ending, target) << "\n";
+  err << "quorax-console: " << EndingLine(ending, target, reason) << "\n";
   return kConsoleDone;
 }
 

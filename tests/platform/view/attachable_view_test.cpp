@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "tests/harness/child_process.h"
 #include "tests/harness/served_view.h"
@@ -163,22 +164,28 @@ TEST_F(AttachableViewTest, AQueryGetsTheCallWithoutAttaching) {
   EXPECT_EQ(DecodeCallSummary(answer->payload), (CallSummary{7, 38, "JOHN SMITH"}));
 }
 
-TEST_F(AttachableViewTest, TheDoorsEndTellsTheConsoleAndRemovesTheSocket) {
-  ServedView door(Settings());
-  ASSERT_TRUE(door.Ready());
-  TestConsole console(SocketPath());
-  console.Attach();
-  ASSERT_TRUE(console.ViewShows("VIEW READY"));
-  console.Send(ConsoleMessageKind::kKeys, "q");
-  std::optional<ConsoleMessage> message;
-  do {
-    message = console.Next();
-  } while (message && message->kind == ConsoleMessageKind::kView);
-  ASSERT_TRUE(message);
-  EXPECT_EQ(message->kind, ConsoleMessageKind::kEnded);
-  EXPECT_TRUE(console.ClosedByDoor());
-  EXPECT_EQ(door.ExitCode(), 0);
-  EXPECT_FALSE(directory.Exists("node1"));
+TEST_F(AttachableViewTest, TheDoorsEndTellsTheConsoleWhyAndRemovesTheSocket) {
+  // "q" ends the served door without a reason, "h" as on a hang-up.
+  for (const auto& [key, reason] :
+       {std::pair<std::string, std::string>{"q", ""}, {"h", std::string(kEndedByHangUp)}}) {
+    SCOPED_TRACE(key);
+    ServedView door(Settings());
+    ASSERT_TRUE(door.Ready());
+    TestConsole console(SocketPath());
+    console.Attach();
+    ASSERT_TRUE(console.ViewShows("VIEW READY"));
+    console.Send(ConsoleMessageKind::kKeys, key);
+    std::optional<ConsoleMessage> message;
+    do {
+      message = console.Next();
+    } while (message && message->kind == ConsoleMessageKind::kView);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->kind, ConsoleMessageKind::kEnded);
+    EXPECT_EQ(message->payload, reason);
+    EXPECT_TRUE(console.ClosedByDoor());
+    EXPECT_EQ(door.ExitCode(), 0);
+    EXPECT_FALSE(directory.Exists("node1"));
+  }
 }
 
 TEST_F(AttachableViewTest, TheShellRunsOnTheConsolesTerminalAndTheViewComesBack) {

@@ -26,10 +26,12 @@ struct ToolRun {
   std::string errors;
 };
 
-inline ToolRun RunAliasToolWith(const std::vector<std::string>& arguments) {
+inline ToolRun RunAliasToolWith(const std::vector<std::string>& arguments,
+                                SystemLog& log = DiscardingSystemLog(),
+                                const ChangeStepWatch& watch = {}) {
   std::ostringstream out;
   std::ostringstream errors;
-  const int exitCode = RunAliasTool(arguments, out, errors);
+  const int exitCode = RunAliasTool(arguments, out, errors, log, watch);
   return {exitCode, out.str(), errors.str()};
 }
 
@@ -51,11 +53,16 @@ struct AliasSystem {
     directory.Write("forbidden.lst", forbidden);
   }
 
-  // The tool with door.cfg and the words after it.
-  ToolRun Run(const std::vector<std::string>& words) const {
+  // The lines of the alias database and of the user list.
+  std::vector<std::string> Aliases() const { return CrLfLines(directory.Read("aliases.db")); }
+  std::vector<std::string> Users() const { return CrLfLines(directory.Read("users.lst")); }
+
+  // The tool with door.cfg and the words after it, its records going to `log`.
+  ToolRun Run(const std::vector<std::string>& words, SystemLog& log = DiscardingSystemLog(),
+              const ChangeStepWatch& watch = {}) const {
     std::vector<std::string> arguments{"door.cfg"};
     arguments.insert(arguments.end(), words.begin(), words.end());
-    return RunAliasToolWith(arguments);
+    return RunAliasToolWith(arguments, log, watch);
   }
 
   TempDir directory;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -181,6 +182,27 @@ TEST(InstallCheck, AConfigurationOfTheWrongLengthCannotBeReadAndExitsWithTwo) {
   const ToolRun run = RunAsUnprivilegedUser({"door.cfg", "check"});
   EXPECT_EQ(run.exitCode, kToolFailed);
   EXPECT_EQ(run.errors, "quorax-aliases: door.cfg: has fewer than 9 lines\n");
+}
+
+}  // namespace
+}  // namespace quorax
+
+namespace quorax {
+namespace {
+
+// With the alias files missing, no lock can be taken and nothing read; check still names every
+// one of them before it exits with 2.
+TEST(InstallCheck, NamesEveryMissingAliasFile) {
+  testing::AliasSystem system("");
+  for (const char* file : {"aliases.db", "users.lst", "forbidden.lst"}) std::remove(file);
+  const testing::ToolRun run = system.Run({"check"});
+  EXPECT_EQ(run.exitCode, kToolFailed);
+  for (const char* file : {"aliases.db", "users.lst", "forbidden.lst"}) {
+    EXPECT_NE(run.out.find(std::string(file) + ": cannot be found: No such file or directory\n"),
+              std::string::npos)
+        << run.out;
+  }
+  EXPECT_EQ(run.errors, "quorax-aliases: aliases.db: File not found\n");
 }
 
 }  // namespace

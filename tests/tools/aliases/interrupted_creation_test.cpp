@@ -39,9 +39,6 @@ const std::string kJournal = "aliases.db.journal";
 // The system of one caller, a.b with the alias AB.
 struct OneCallerSystem : AliasSystem {
   OneCallerSystem() : AliasSystem(CrLfText({"AB a.b"}), CrLfText({"a.b AB"})) {}
-
-  std::vector<std::string> Aliases() const { return CrLfLines(directory.Read("aliases.db")); }
-  std::vector<std::string> Users() const { return CrLfLines(directory.Read("users.lst")); }
 };
 
 // john.smith asks for JS in a child killed at `step`.
@@ -131,6 +128,69 @@ TEST(KilledCreation, AJournalCutShortIsRemovedAndNothingOfItAppended) {
   EXPECT_EQ(CreateOutgoingAlias(kSettings, "MS", "mary.smith"), AliasVerdict::kCreated);
   EXPECT_EQ(system.Aliases(), (std::vector<std::string>{"AB a.b", "MS mary.smith"}));
   EXPECT_FALSE(system.directory.Exists(kJournal));
+}
+
+}  // namespace
+}  // namespace quorax
+
+namespace quorax {
+namespace {
+
+// A journal that is no creation's record is refused before anything is cut or appended, and
+// check names it with the reason.
+TEST(CraftedJournal, LeavesEveryFileUnchangedAndCheckNamesTheReason) {
+  const struct {
+    std::string name;
+    std::string aliases;
+    std::string journal;
+    std::string reason;
+  } cases[] = {
+      {"forbidden alias", "AB a.b\r\n",
+       "Quorax alias creation\r\n8\r\nroot x.y\r\n8\r\nx.y root\r\nend\r\n",
+       "line 3 holds a forbidden alias"},
+      {"forbidden local part", "AB a.b\r\n",
+       "Quorax alias creation\r\n8\r\nXY abuse\r\n8\r\nabuse XY\r\nend\r\n",
+       "line 3 holds a forbidden local part"},
+      {"control bytes", "AB a.b\r\n",
+       "Quorax alias creation\r\n8\r\nXY x\x1b[2J\r\n8\r\nx\x1b[2J XY\r\nend\r\n",
+       "line 3 holds a byte outside printable ASCII"},
+      {"a line end inside a line", "AB a.b\n",
+       "Quorax alias creation\r\n0\r\nAB a.b\nXY x\r\n8\r\nx XY\r\nend\r\n",
+       "line 3 holds a byte outside printable ASCII"},
+      {"an alias the rule refuses", "AB a.b\r\n",
+       "Quorax alias creation\r\n8\r\n|cat x\r\n8\r\nx |cat\r\nend\r\n",
+       "line 3 holds an alias the alias rule refuses"},
+      {"lines that disagree", "AB a.b\r\n",
+       "Quorax alias creation\r\n8\r\nXY x.y\r\n8\r\nq.q XY\r\nend\r\n",
+       "line 5 is not line 3's local part and alias"},
+      {"a length inside a line", "AB a.b\r\nJS john.smith",
+       "Quorax alias creation\r\n12\r\nXY ohn.smith\r\n8\r\nohn.smith XY\r\nend\r\n",
+       "line 2 is no line's place in the alias database"},
+      {"a length past the end", "AB a.b\r\n",
+       "Quorax alias creation\r\n99\r\nXY x.y\r\n8\r\nx.y XY\r\nend\r\n",
+       "the journal no longer matches the alias files"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AliasSystem system(c.aliases, CrLfText({"a.b AB"}));
+    system.directory.Write(kJournal, c.journal);
+    const Failure failure =
+        testing::FailureOf([] { CreateOutgoingAlias(kSettings, "MS", "mary.smith"); });
+    EXPECT_EQ(failure.code, failure_code::kPathFileAccessError);
+    EXPECT_EQ(failure.path, kJournal);
+    EXPECT_EQ(failure.reason, c.reason);
+    EXPECT_EQ(system.directory.Read("aliases.db"), c.aliases);
+    EXPECT_EQ(system.directory.Read("users.lst"), "a.b AB\r\n");
+    EXPECT_EQ(system.directory.Read(kJournal), c.journal);
+    const testing::ToolRun check = system.Run({"check"});
+    EXPECT_EQ(check.exitCode, kToolFoundNo);
+    if (c.reason.starts_with("line")) {
+      EXPECT_NE(
+          check.out.find("aliases.db.journal:1: creation journal " + c.reason + "; left alone"),
+          std::string::npos)
+          << check.out;
+    }
+  }
 }
 
 }  // namespace

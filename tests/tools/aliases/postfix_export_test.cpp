@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -277,6 +279,7 @@ bool PostmapInstalled() {
 void GivePostfixAConfiguration(const AliasSystem& system) {
   ::mkdir("postfix", 0755);
   system.directory.Write("postfix/main.cf", "");
+  system.directory.Write("postfix/master.cf", "");
   ::setenv("MAIL_CONFIG", (system.directory.Path() / "postfix").c_str(), 1);
 }
 
@@ -311,16 +314,141 @@ TEST(PostfixExport, ThePostmapOptionBuildsBothDatabasesAfterTheTables) {
   ::unsetenv("MAIL_CONFIG");
 }
 
-TEST(PostfixExport, ThePostmapOptionWithoutPostmapSaysSoAndExitsWithTwo) {
+TEST(PostfixExport, ThePostmapOptionWithoutPostfixSaysSoAndExitsWithTwo) {
+  const struct {
+    std::vector<std::string> words;
+    std::string program;
+  } cases[] = {
+      {{"export", "postfix", ".", "--postmap"}, "postconf"},
+      {{"export", "postfix", ".", "--type", "hash", "--postmap"}, "postmap"},
+  };
+  for (const auto& c : cases) {
+    AliasSystem system(kSoundAliases, kSoundUsers);
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    ::setenv("PATH", "/nonexistent", 1);
+    const testing::ToolRun run = system.Run(c.words);
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(run.exitCode, kToolFailed);
+    EXPECT_EQ(run.errors, "quorax-aliases: --postmap: no " + c.program +
+                              " on PATH; install Postfix (Debian: apt-get install postfix) or "
+                              "leave --postmap out; the tables are written\n");
+    EXPECT_EQ(system.directory.Read("virtual"), kVirtual);
+  }
+}
+
+// True when Postfix, configured as the test configures it, offers the database type.
+bool PostfixOffers(const std::string& type) {
+  return std::system(("postconf -m 2>/dev/null | grep -qx " + type).c_str()) == 0;
+}
+
+// Each type Postfix offers is built by postmap as --type asks, and Postfix finds the alias in
+// it.
+TEST(PostfixExport, TheTypeOptionChoosesTheDatabasePostmapBuilds) {
+  if (!PostmapInstalled()) GTEST_SKIP() << "postmap is not installed (Debian package postfix)";
+  const struct {
+    std::string type;
+    std::string file;
+  } cases[] = {
+      {"hash", "maps/virtual.db"}, {"lmdb", "maps/virtual.lmdb"}, {"cdb", "maps/virtual.cdb"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    AliasSystem system(kSoundAliases, kSoundUsers);
+    GivePostfixAConfiguration(system);
+    if (!PostfixOffers(c.type)) {
+      std::cout << "Postfix offers no " << c.type << " here (Debian package postfix-" << c.type
+                << "); not tried\n";
+      continue;
+    }
+    ::mkdir("maps", 0755);
+    const testing::ToolRun run =
+        system.Run({"export", "postfix", "maps", "--postmap", "--type", c.type});
+    EXPECT_EQ(run.exitCode, kToolDone) << run.errors;
+    EXPECT_TRUE(system.directory.Exists(c.file));
+    EXPECT_EQ(std::system(("test \"$(postmap -q sales@bbs.example.org " + c.type +
+                           ":maps/virtual)\" = john.smith@bbs.example.org")
+                              .c_str()),
+              0);
+    ::unsetenv("MAIL_CONFIG");
+  }
+}
+
+TEST(PostfixExport, AnUnknownTypeIsNamedWithExitTwo) {
   AliasSystem system(kSoundAliases, kSoundUsers);
-  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-  ::setenv("PATH", "/nonexistent", 1);
-  const testing::ToolRun run = system.Run({"export", "postfix", ".", "--postmap"});
-  ::setenv("PATH", path.c_str(), 1);
+  const testing::ToolRun run = system.Run({"export", "postfix", ".", "--postmap", "--type", "dbm"});
   EXPECT_EQ(run.exitCode, kToolFailed);
   EXPECT_EQ(run.errors,
-            "quorax-aliases: --postmap: no postmap on PATH; install Postfix (Debian: apt-get "
-            "install postfix) or leave --postmap out; the tables are written\n");
+            "quorax-aliases: --postmap: database type \"dbm\" is none of hash, btree, lmdb and "
+            "cdb\n");
+}
+
+// What another user could have put in postmap's way refuses it, before it runs: nothing
+// outside the tables is written.
+TEST(PostfixExport, PostmapIsRefusedWhereAnotherUserCouldTurnItsWrites) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to another user";
+  constexpr uid_t kNeighbour = 4321;
+  const struct {
+    std::string name;
+    std::function<void()> arrange;
+    std::string message;
+  } cases[] = {
+      {"a link at the database", [] { ASSERT_EQ(::symlink("../precious", "maps/virtual.db"), 0); },
+       "maps/virtual.db is a symbolic link"},
+      {"the neighbour's database",
+       [] {
+         ASSERT_EQ(::close(::open("maps/sender_canonical.db", O_CREAT | O_WRONLY, 0666)), 0);
+         ASSERT_EQ(::chown("maps/sender_canonical.db", kNeighbour, kNeighbour), 0);
+       },
+       "maps/sender_canonical.db is user 4321's file"},
+      {"a folder anybody can write", [] { ASSERT_EQ(::chmod("maps", 0777), 0); },
+       "maps is a folder other users can write (mode 0777, owner user 0)"},
+      {"the neighbour's folder", [] { ASSERT_EQ(::chown("maps", kNeighbour, kNeighbour), 0); },
+       "maps is a folder other users can write (mode 0755, owner user 4321)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AliasSystem system(kSoundAliases, kSoundUsers);
+    system.directory.Write("precious", "precious");
+    ::mkdir("maps", 0755);
+    c.arrange();
+    const testing::ToolRun run =
+        system.Run({"export", "postfix", "maps", "--postmap", "--type", "hash"});
+    EXPECT_EQ(run.exitCode, kToolFailed);
+    EXPECT_EQ(run.errors, "quorax-aliases: --postmap: " + c.message +
+                              "; postmap could be made to write another file there, so it is "
+                              "not run (the tables are written)\n");
+    EXPECT_EQ(system.directory.Read("precious"), "precious");
+    EXPECT_FALSE(system.directory.Exists("maps/virtual.db") &&
+                 !std::filesystem::is_symlink("maps/virtual.db"));
+  }
+}
+
+TEST(PostfixExport, ASharedStickyFolderTakesTheDatabasesOfTheExportersOwnTables) {
+  if (!PostmapInstalled()) GTEST_SKIP() << "postmap is not installed (Debian package postfix)";
+  AliasSystem system(kSoundAliases, kSoundUsers);
+  GivePostfixAConfiguration(system);
+  ::mkdir("maps", 0755);
+  ASSERT_EQ(::chmod("maps", 01777), 0);
+  const testing::ToolRun run =
+      system.Run({"export", "postfix", "maps", "--postmap", "--type", "hash"});
+  EXPECT_EQ(run.exitCode, kToolDone) << run.errors;
+  EXPECT_TRUE(system.directory.Exists("maps/virtual.db"));
+  ::unsetenv("MAIL_CONFIG");
+}
+
+TEST(PostfixExport, ATableAnotherUserOwnsIsReplacedByTheExportersOwn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a file to another user";
+  AliasSystem system(kSoundAliases, kSoundUsers);
+  system.directory.Write("virtual", "old\n");
+  ASSERT_EQ(::chmod("virtual", 0666), 0);
+  ASSERT_EQ(::chown("virtual", 4321, 4321), 0);
+  const mode_t mask = ::umask(022);
+  const testing::ToolRun run = system.Run({"export", "postfix", "."});
+  ::umask(mask);
+  EXPECT_EQ(run.exitCode, kToolDone);
+  struct stat info {};
+  ASSERT_EQ(::stat("virtual", &info), 0);
+  EXPECT_EQ(info.st_uid, 0u);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
   EXPECT_EQ(system.directory.Read("virtual"), kVirtual);
 }
 

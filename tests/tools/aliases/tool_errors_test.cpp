@@ -24,7 +24,10 @@ TEST(ToolUsage, AWrongCommandPrintsTheUsageAndExitsWithTwo) {
   const std::vector<std::vector<std::string>> wrong{
       {},
       {"door.cfg"},
-      {"door.cfg", "remove", "JS"},
+      {"door.cfg", "remove"},
+      {"door.cfg", "rename", "JS"},
+      {"door.cfg", "forbid", "a", "b"},
+      {"door.cfg", "remove", "JS", "--force"},
       {"door.cfg", "check", "extra"},
       {"door.cfg", "find"},
       {"door.cfg", "list", "a", "b"},

@@ -80,6 +80,33 @@ TEST_F(ConsoleCommandTest, TwoArgumentsAreAUsageError) {
   EXPECT_EQ(RunCommand({"--help"}).exitCode, kConsoleDone);
 }
 
+TEST(ConsoleInformation, HelpAndVersionGoToStandardOutputWithExitZero) {
+  const CommandRun help = RunCommand({"--help"});
+  EXPECT_EQ(help.exitCode, kConsoleDone);
+  EXPECT_TRUE(help.out.starts_with("usage: quorax-console [NODE | SOCKET | FOLDER]\n"));
+  EXPECT_EQ(help.errors, "");
+  const CommandRun version = RunCommand({"--version"});
+  EXPECT_EQ(version.exitCode, kConsoleDone);
+  EXPECT_EQ(version.out, "quorax-console 1.01\n");
+}
+
+// Root's own folder holds no door; the doors a BBS runs as its own user are named.
+TEST(ConsoleInformation, RootFindingNoDoorIsToldWhereOtherUsersDoorsAre) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  ::unsetenv("QUORAX_CONSOLE_DIR");
+  const std::string folder = "/tmp/quorax-64321";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(folder.c_str(), 64321, 64321), 0);
+  const CommandRun run = RunCommand({});
+  ::rmdir(folder.c_str());
+  EXPECT_EQ(run.exitCode, kConsoleRefused);
+  EXPECT_NE(run.errors.find("quorax-console: doors run by another user keep their sockets in "
+                            "/tmp/quorax-UID"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find(folder), std::string::npos) << run.errors;
+}
+
 // Runs the command in a child whose terminal is a fresh pseudo-terminal of `rows` x `columns`;
 // the child's exit code is the command's, and what it said is left in `said`.
 int RunOnTerminal(const std::vector<std::string>& arguments, int rows, int columns,

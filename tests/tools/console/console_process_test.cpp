@@ -180,7 +180,8 @@ TEST(ConsoleProcess, TheAttachedSysopGivesTimeChatsDetachesAndDropsTheCaller) {
   sysop.SendKeys("F8");
   EXPECT_TRUE(caller.ReceiveUntil(received, "reloads."));
   EXPECT_EQ(door.ExitCode(), 0);
-  EXPECT_TRUE(sysop.Shows("quorax-console: the door on node 1 has ended."));
+  EXPECT_TRUE(sysop.Shows(
+      "quorax-console: the door on node 1 has ended: the sysop dropped the caller (F8)."));
   // The 15 minutes given, and a minute of the clock that may have begun during the chat.
   const std::string written = node.MinutesWrittenBack();
   EXPECT_TRUE(written == "59" || written == "60" || written == "61") << written;
