@@ -3,15 +3,11 @@
 // Keystroke-to-echo times at the caller's end of a line, and the physical limit of a
 // pseudo-terminal to hold them against: a child that does nothing but echo in raw mode.
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -19,6 +15,7 @@
 
 #include "bench/caller_pty.h"
 #include "bench/quorax_call.h"
+#include "bench/raw_line_child.h"
 
 namespace bench {
 
@@ -82,49 +79,24 @@ inline EchoFigures FiguresOf(const EchoTimes& times) {
 
 // A child that echoes every byte the moment it comes, on a raw pseudo-terminal: the fastest
 // echo the line can carry. It runs on processor `cpu` alone unless that is -1.
-class RawEchoChild {
+class RawEchoChild : public RawLineChild {
  public:
   // With a `mirror` descriptor, every byte also goes there after its echo.
-  explicit RawEchoChild(int cpu, int mirror = -1) {
-    std::string slave;
-    const int master = OpenPseudoTerminal(slave);
-    if (master < 0) return;
-    caller_ = std::make_unique<CallerEnd>(master);
-    child_ = fork();
-    if (child_ == 0) {
-      StayOn(cpu);
-      Echo(slave, master, mirror);
-    }
-  }
-  ~RawEchoChild() {
-    if (caller_) caller_->HangUp();
-    if (child_ > 0) waitpid(child_, nullptr, 0);
-  }
-  RawEchoChild(const RawEchoChild&) = delete;
-  RawEchoChild& operator=(const RawEchoChild&) = delete;
-
-  bool Started() const { return child_ > 0; }
-  pid_t Pid() const { return child_; }
-  CallerEnd& Caller() { return *caller_; }
+  explicit RawEchoChild(int cpu, int mirror = -1)
+      : RawLineChild([cpu, mirror](int line) {
+          StayOn(cpu);
+          Echo(line, mirror);
+        }) {}
 
  private:
-  [[noreturn]] static void Echo(const std::string& slavePath, int master, int mirror) {
-    close(master);
-    const int slave = open(slavePath.c_str(), O_RDWR | O_NOCTTY);
-    termios mode{};
-    if (slave < 0 || tcgetattr(slave, &mode) != 0) _exit(1);
-    cfmakeraw(&mode);
-    tcsetattr(slave, TCSANOW, &mode);
+  static void Echo(int line, int mirror) {
     char chunk[256];
     for (;;) {
-      const ssize_t got = read(slave, chunk, sizeof chunk);
-      if (got <= 0 || write(slave, chunk, static_cast<std::size_t>(got)) != got) _exit(0);
-      if (mirror >= 0 && write(mirror, chunk, static_cast<std::size_t>(got)) != got) _exit(0);
+      const ssize_t got = read(line, chunk, sizeof chunk);
+      if (got <= 0 || write(line, chunk, static_cast<std::size_t>(got)) != got) return;
+      if (mirror >= 0 && write(mirror, chunk, static_cast<std::size_t>(got)) != got) return;
     }
   }
-
-  std::unique_ptr<CallerEnd> caller_;
-  pid_t child_ = -1;
 };
 
 // At the alias prompt, which holds ten characters: a letter, then Backspace (DEL, as most

@@ -5,17 +5,13 @@
 // nothing back. And what the scheduler counted of a process: its processor time and its
 // wake-ups.
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <fstream>
-#include <memory>
 #include <string>
 
-#include "bench/quorax_call.h"
+#include "bench/raw_line_child.h"
 
 namespace bench {
 
@@ -36,46 +32,21 @@ inline long WakeUps(pid_t pid) {
   return -1;
 }
 
-class LineFloorChild {
+// Waits the way the door does, until bytes come or the next second, and reads what comes in
+// blocks of 4 KiB, sending nothing back.
+inline void ReadLikeTheDoor(int line) {
+  char block[4096];
+  for (;;) {
+    pollfd ready{line, POLLIN, 0};
+    if (poll(&ready, 1, 1000) < 0) return;
+    if ((ready.revents & (POLLHUP | POLLERR)) != 0) return;
+    if ((ready.revents & POLLIN) != 0 && read(line, block, sizeof block) <= 0) return;
+  }
+}
+
+class LineFloorChild : public RawLineChild {
  public:
-  LineFloorChild() {
-    std::string slave;
-    const int master = OpenPseudoTerminal(slave);
-    if (master < 0) return;
-    caller_ = std::make_unique<CallerEnd>(master);
-    child_ = fork();
-    if (child_ == 0) Read(slave, master);
-  }
-  ~LineFloorChild() {
-    if (caller_) caller_->HangUp();
-    if (child_ > 0) waitpid(child_, nullptr, 0);
-  }
-  LineFloorChild(const LineFloorChild&) = delete;
-  LineFloorChild& operator=(const LineFloorChild&) = delete;
-
-  bool Started() const { return child_ > 0; }
-  pid_t Pid() const { return child_; }
-  CallerEnd& Caller() { return *caller_; }
-
- private:
-  [[noreturn]] static void Read(const std::string& slavePath, int master) {
-    close(master);
-    const int slave = open(slavePath.c_str(), O_RDWR | O_NOCTTY);
-    termios mode{};
-    if (slave < 0 || tcgetattr(slave, &mode) != 0) _exit(1);
-    cfmakeraw(&mode);
-    tcsetattr(slave, TCSANOW, &mode);
-    char block[4096];
-    for (;;) {
-      pollfd line{slave, POLLIN, 0};
-      if (poll(&line, 1, 1000) < 0) _exit(1);
-      if ((line.revents & (POLLHUP | POLLERR)) != 0) _exit(0);
-      if ((line.revents & POLLIN) != 0 && read(slave, block, sizeof block) <= 0) _exit(0);
-    }
-  }
-
-  std::unique_ptr<CallerEnd> caller_;
-  pid_t child_ = -1;
+  LineFloorChild() : RawLineChild(ReadLikeTheDoor) {}
 };
 
 }  // namespace bench
