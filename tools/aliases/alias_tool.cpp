@@ -29,6 +29,8 @@ constexpr std::string_view kUsage =
     "       quorax-aliases CONFIG remove ALIAS [--dry-run]\n"
     "       quorax-aliases CONFIG rename ALIAS NEW [--dry-run]\n"
     "       quorax-aliases CONFIG forbid WORD [--dry-run]\n"
+    "       quorax-aliases CONFIG init\n"
+    "       quorax-aliases CONFIG import ALIAS-DATABASE USER-LIST\n"
     "       quorax-aliases --help | --version\n";
 
 // What --help adds to the usage.
@@ -37,8 +39,10 @@ constexpr std::string_view kHelp =
     "Reads and keeps the alias files that the door's configuration CONFIG names (lines 5 to 8).\n"
     "check, find, list and export read them under a shared lock; remove, rename and forbid\n"
     "change them under the exclusive lock the doors take, each change recorded in the mail\n"
-    "log. Exit 0 when done, 1 for problems found, nothing found or a change refused, 2 when\n"
-    "a file cannot be read or written. More in quorax-aliases(1).\n";
+    "log. Where line 5 is a PostgreSQL URI, init creates or upgrades the database's schema\n"
+    "and import moves a set of alias files into an empty database. Exit 0 when done, 1 for\n"
+    "problems found, nothing found or a change refused, 2 when a file cannot be read or\n"
+    "written. More in quorax-aliases(1).\n";
 
 // The words after CONFIG.
 using CommandWords = std::vector<std::string>;
