@@ -19,14 +19,13 @@ constexpr double kGoalRatio = 1.5;
 }  // namespace
 
 int main() {
-  bench::QuoraxNode node(1);
-  bench::QuoraxOnDriverLine door;
-  bench::LineFloorChild floor;
-  if (!node.Made() || !door.Started() || !floor.Started() ||
-      !bench::ReachAliasPrompt(door.Caller())) {
+  bench::DoorBesideLineFloor call;
+  if (!call.AtAliasPrompt()) {
     std::fprintf(stderr, "idle_cpu_vs_floor: the door did not reach the alias prompt\n");
     return 1;
   }
+  bench::QuoraxOnDriverLine& door = call.door;
+  bench::LineFloorChild& floor = call.floor;
   const double doorBefore = bench::ProcessorSeconds(door.Pid());
   const double floorBefore = bench::ProcessorSeconds(floor.Pid());
   const long doorWakesBefore = bench::WakeUps(door.Pid());

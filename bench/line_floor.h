@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/quorax_call.h"
 #include "bench/raw_line_child.h"
 
 namespace bench {
@@ -47,6 +48,19 @@ inline void ReadLikeTheDoor(int line) {
 class LineFloorChild : public RawLineChild {
  public:
   LineFloorChild() : RawLineChild(ReadLikeTheDoor) {}
+};
+
+// The program on a driver line in a node of its own, beside a line floor: what a figure holds
+// against the floor.
+struct DoorBesideLineFloor {
+  QuoraxNode node{1};
+  QuoraxOnDriverLine door;
+  LineFloorChild floor;
+
+  // Whether both started and the door reached its alias prompt.
+  bool AtAliasPrompt() {
+    return node.Made() && door.Started() && floor.Started() && ReachAliasPrompt(door.Caller());
+  }
 };
 
 }  // namespace bench

@@ -51,14 +51,13 @@ double PasteSeconds(bench::CallerEnd& caller, pid_t pid) {
 }  // namespace
 
 int main() {
-  bench::QuoraxNode node(1);
-  bench::QuoraxOnDriverLine door;
-  bench::LineFloorChild floor;
-  if (!node.Made() || !door.Started() || !floor.Started() ||
-      !bench::ReachAliasPrompt(door.Caller())) {
+  bench::DoorBesideLineFloor call;
+  if (!call.AtAliasPrompt()) {
     std::fprintf(stderr, "paste_cpu_per_mb: the door did not reach the alias prompt\n");
     return 1;
   }
+  bench::QuoraxOnDriverLine& door = call.door;
+  bench::LineFloorChild& floor = call.floor;
   std::vector<double> doorTimes;
   std::vector<double> floorTimes;
   const std::size_t receivedBefore = door.Caller().ReceivedBytes();
