@@ -6,6 +6,7 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <sched.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -340,6 +341,10 @@ void CursesTerminal::Draw(const ScreenBuffer& screen, bool everything) {
 }
 
 void CursesTerminal::Show(const ScreenBuffer& screen) {
+  // What the door has just sent the caller reaches the caller's end through a kernel worker that
+  // may be waiting for this processor; giving it up first lets the caller's echo leave before
+  // the sysop's drawing instead of after it.
+  sched_yield();
   Draw(screen, false);
   shown_ = screen;
 }
