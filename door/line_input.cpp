@@ -18,8 +18,8 @@ namespace {
 
 // What one pass of the input loop did.
 enum class PassOutcome {
-  kIdle,      // nothing came: wait for the next byte, key or second
-  kBusy,      // a byte or key was handled: look again at once
+  kIdle,      // nothing came
+  kBusy,      // a byte or key was handled
   kFinished,  // the entry is complete
   kEnded,     // the sysop key step ended the call of GetInput
   kResumed,   // a chat or a shell ran: the entry's time starts again
@@ -89,13 +89,19 @@ PassOutcome TakeLocalKey(Door& door, InputEntry& entry, int32_t now) {
   return edit == EditResult::kFinished ? PassOutcome::kFinished : PassOutcome::kBusy;
 }
 
-// The monitors, then what one read brought from the caller and at most one key from the
-// local keyboard, all at the one moment `now` the pass has read from the clock. A hang-up
-// signal still pending is looked for once a pass, at its start.
-PassOutcome RunPass(Door& door, InputEntry& entry, int32_t& statusSecond, const LocalTime& now) {
+// The hang-up and time monitors and the status line at the moment `now`. A hang-up signal
+// still pending is looked for once a pass, here.
+void RunMonitors(Door& door, int32_t& statusSecond, const LocalTime& now) {
   TakeCarrierLossNotice(door);
   CheckTimeLimits(door, door.state.LastKeyTime, now);
   RefreshStatusLine(door, statusSecond, now);
+}
+
+// The monitors, the line's carrier (whose look is the read that brings the caller's bytes),
+// then what that read brought and at most one key from the local keyboard, all at the one
+// moment `now` the pass has read from the clock.
+PassOutcome RunPass(Door& door, InputEntry& entry, int32_t& statusSecond, const LocalTime& now) {
+  RunMonitors(door, statusSecond, now);
   if (door.caller.LocalMode == 0 && door.platform.serial.CarrierLost()) HandleCarrierLoss(door);
   const PassOutcome caller = TakeCallerBytes(door, entry, now.secondOfDay);
   const bool rung = RingForRefused(door, entry);
@@ -123,9 +129,18 @@ void GetInputSteps(Door& door, const InputOptions& options) {
                    .startCol = state.CursorCol,
                    .withoutNewline = std::exchange(state.NoInputNewline, int16_t{0}) == 1};
   int32_t statusSecond = -1;
+  bool inputHandled = false;
   for (;;) {
     const LocalTime now = door.platform.clock.Snapshot();
-    const PassOutcome outcome = RunPass(door, entry, statusSecond, now);
+    // Right after input was handled the monitors look at once at what it changed (a sysop's
+    // key may have taken the last minute); the line and the keyboard wait for the wait to
+    // show more, so that no read is made only to find them empty.
+    PassOutcome outcome = PassOutcome::kIdle;
+    if (inputHandled) {
+      RunMonitors(door, statusSecond, now);
+    } else {
+      outcome = RunPass(door, entry, statusSecond, now);
+    }
     // The sysop sees the pass's work at once, after the caller's echo has gone: a draw at most
     // once a pass, however much one read brought.
     door.platform.console.ShowChanges();
@@ -140,8 +155,10 @@ void GetInputSteps(Door& door, const InputOptions& options) {
       state.InputLine = "-1";
       return;
     }
-    // Nothing to do: sleep until a byte, a key or the next whole second.
-    if (outcome == PassOutcome::kIdle) WaitForActivity(door.platform);
+    // Sleep until a byte, a key or the next whole second; the wait ends at once when more
+    // input has come meanwhile.
+    inputHandled = outcome == PassOutcome::kBusy;
+    if (!inputHandled) WaitForActivity(door.platform);
   }
 }
 

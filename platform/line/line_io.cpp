@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -41,6 +42,17 @@ std::optional<std::size_t> WriteNow(int descriptor, std::string_view text) {
   if (count >= 0) return static_cast<std::size_t>(count);
   if (Retryable(errno)) return 0;
   return std::nullopt;
+}
+
+// The bytes written once the line has room within `patience`, 0 when it has none by then,
+// nullopt when it has hung up.
+std::optional<std::size_t> WriteWhenRoom(int descriptor, std::string_view text,
+                                         std::chrono::milliseconds patience) {
+  pollfd entry{descriptor, POLLOUT, 0};
+  if (PollOpenToHangup({&entry, 1}, patience) == 0) return 0;
+  if (entry.revents & kHangUpEvents) return std::nullopt;
+  if (!(entry.revents & POLLOUT)) return 0;
+  return WriteNow(descriptor, text);
 }
 
 LineState ReadOnce(int descriptor, std::string& into, std::size_t room) {
@@ -88,15 +100,13 @@ bool ReportsHangUp(int descriptor) {
 // room only when the line is full.
 std::optional<std::size_t> SendPart(int descriptor, std::string_view text,
                                     std::chrono::milliseconds patience) {
-  if (const std::optional<std::size_t> written = WriteNow(descriptor, text);
-      !written || *written > 0) {
-    return written;
-  }
-  pollfd entry{descriptor, POLLOUT, 0};
-  if (PollOpenToHangup({&entry, 1}, patience) == 0) return 0;
-  if (entry.revents & kHangUpEvents) return std::nullopt;
-  if (!(entry.revents & POLLOUT)) return 0;
-  return WriteNow(descriptor, text);
+  std::optional<std::size_t> written = WriteNow(descriptor, text);
+  if (written && *written == 0) written = WriteWhenRoom(descriptor, text, patience);
+  // A pseudo-terminal carries what was written to its other end from a kernel worker, most
+  // often woken on this processor: giving the processor up lets the bytes (the caller's echo
+  // above all) leave now instead of after the rest of the door's pass.
+  if (written && *written > 0) sched_yield();
+  return written;
 }
 
 void DiscardArrived(int descriptor) {

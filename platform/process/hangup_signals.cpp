@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <utility>
 
 #include "platform/process/failure.h"
 
@@ -20,6 +21,10 @@ volatile std::sig_atomic_t hangupArrived = 0;
 
 // HangupSignalled has found no signal pending, and no wait has begun since.
 bool justLookedInVain = false;
+
+// A wait has ended with the hang-up signals let through to its end, and none came: nothing is
+// pending that a look right after it could find.
+bool waitEndedQuiet = false;
 
 void RecordHangup(int) {
   hangupArrived = 1;
@@ -100,6 +105,10 @@ bool HangupRecorded() {
 
 bool HangupSignalled() {
   if (hangupArrived != 0) return true;
+  if (std::exchange(waitEndedQuiet, false)) {
+    justLookedInVain = true;
+    return false;
+  }
   sigset_t pending;
   if (sigpending(&pending) != 0) FailSignalCall(errno);
   for (const int signal : kHangupSignals) {
@@ -119,6 +128,7 @@ void ResetHangupSignalled() {
   while (sigtimedwait(&signals, nullptr, &now) > 0) continue;
   hangupArrived = 0;
   justLookedInVain = false;
+  waitEndedQuiet = false;
 }
 
 int PollOpenToHangup(std::span<pollfd> entries, std::chrono::milliseconds timeout) {
@@ -129,6 +139,7 @@ int PollOpenToHangup(std::span<pollfd> entries, std::chrono::milliseconds timeou
   const sigset_t mask = MaskDuringWaits();
   const timespec duration = DurationOf(std::max(timeout, std::chrono::milliseconds(0)));
   const int ready = ppoll(entries.data(), entries.size(), &duration, &mask);
+  waitEndedQuiet = hangupArrived == 0;
   return ready < 0 ? 0 : ready;
 }
 

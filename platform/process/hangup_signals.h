@@ -16,7 +16,9 @@ namespace quorax {
 void InstallHangupSignals();
 
 // True once one of those signals has arrived since the program started (or the last reset),
-// whether its handler has run yet or it is still held back outside a wait.
+// whether its handler has run yet or it is still held back outside a wait. The first look
+// after a wait that no signal ended costs no system call: the wait let them in to its end, so
+// one that comes after is found by the next look or the next wait.
 bool HangupSignalled();
 
 // True once one of those signals has been delivered, which happens only inside a wait; found

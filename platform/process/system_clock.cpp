@@ -35,10 +35,13 @@ bool InputHeld(std::span<const WakeSource* const> sources) {
 
 LocalTime SystemClock::Snapshot() const {
   const std::time_t now = system_clock::to_time_t(system_clock::now());
+  if (now == readSecond_) return readTime_;
   std::tm local{};
   localtime_r(&now, &local);
-  return LocalTimeOf({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                      local.tm_min, local.tm_sec});
+  readTime_ = LocalTimeOf({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                           local.tm_min, local.tm_sec});
+  readSecond_ = now;
+  return readTime_;
 }
 
 milliseconds SystemClock::Now() const {

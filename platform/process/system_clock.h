@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ctime>
+
 #include "platform/process/clock.h"
 
 namespace quorax {
@@ -16,6 +18,12 @@ class SystemClock final : public Clock {
   // up, or at once when SIGHUP or SIGTERM has arrived or arrives (see hangup_signals.h).
   void WaitUntil(std::chrono::milliseconds deadline,
                  std::span<const WakeSource* const> sources) override;
+
+ private:
+  // The input loop reads the time of day every pass, many times a second: the texts are made
+  // once a second and kept.
+  mutable std::time_t readSecond_ = -1;
+  mutable LocalTime readTime_;
 };
 
 }  // namespace quorax

@@ -6,7 +6,6 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
-#include <sched.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/line/line_io.h"
@@ -105,6 +106,19 @@ std::string SizeNotice(int columns, int rows) {
 constexpr std::array<short, 8> kCursesColourOfPc{COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
                                                  COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
                                                  COLOR_YELLOW, COLOR_WHITE};
+
+// The cells of one row of the screen, left to right.
+std::span<const Cell> RowOf(const ScreenBuffer& screen, int row) {
+  return std::span(screen.Cells())
+      .subspan(static_cast<std::size_t>((row - 1) * kScreenColumns), kScreenColumns);
+}
+
+// Cells are equal exactly when their bytes are.
+static_assert(std::has_unique_object_representations_v<Cell>);
+bool SameCells(std::span<const Cell> cells, std::span<const Cell> others) {
+  return cells.size() == others.size() &&
+         std::memcmp(cells.data(), others.data(), cells.size_bytes()) == 0;
+}
 
 }  // namespace
 
@@ -329,10 +343,14 @@ void CursesTerminal::Draw(const ScreenBuffer& screen, bool everything) {
     everything = true;
     sizeNoticeShown_ = false;
   }
+  const bool all = everything || !shown_;
   for (int row = 1; row <= kScreenRows; ++row) {
+    const std::span<const Cell> cells = RowOf(screen, row);
+    // Most drawings change a cell or two: an unchanged row costs one comparison.
+    if (!all && SameCells(cells, RowOf(*shown_, row))) continue;
     for (int col = 1; col <= kScreenColumns; ++col) {
-      const Cell& cell = screen.At(row, col);
-      if (everything || !shown_ || shown_->At(row, col) != cell) DrawCell(row, col, cell);
+      const Cell& cell = cells[static_cast<std::size_t>(col - 1)];
+      if (all || shown_->At(row, col) != cell) DrawCell(row, col, cell);
     }
   }
   curs_set(screen.CursorVisible() ? 1 : 0);
@@ -341,10 +359,6 @@ void CursesTerminal::Draw(const ScreenBuffer& screen, bool everything) {
 }
 
 void CursesTerminal::Show(const ScreenBuffer& screen) {
-  // What the door has just sent the caller reaches the caller's end through a kernel worker that
-  // may be waiting for this processor; giving it up first lets the caller's echo leave before
-  // the sysop's drawing instead of after it.
-  sched_yield();
   Draw(screen, false);
   shown_ = screen;
 }

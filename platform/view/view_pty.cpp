@@ -45,18 +45,31 @@ void ViewPty::Resize(const WindowSize& size) const {
   ::ioctl(master_.get(), TIOCSWINSZ, &window);
 }
 
-// The view's writes have moved the file's offset past what they wrote; the file then starts
-// empty again.
+namespace {
+
+// A drawing is read in pieces of this size.
+constexpr std::size_t kDrawingPiece = 16384;
+// Once this much has been drawn and taken, the file starts empty again: seldom enough that a
+// drawing costs only its reads.
+constexpr off_t kDrawingRestart = off_t{1} << 20;
+
+}  // namespace
+
+// The view's writes append at the file's offset; what they wrote since the last call lies
+// between the part already taken and the end, which a read past it finds.
 void ViewPty::TakeDrawing(std::string& into) const {
-  const off_t drawn = ::lseek(drawing_.get(), 0, SEEK_CUR);
-  if (drawn <= 0) return;
-  const std::size_t start = into.size();
-  into.resize(start + static_cast<std::size_t>(drawn));
-  const ssize_t got =
-      ::pread(drawing_.get(), into.data() + start, static_cast<std::size_t>(drawn), 0);
-  into.resize(start + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+  std::array<char, kDrawingPiece> piece;
+  ssize_t got = 0;
+  do {
+    got = ::pread(drawing_.get(), piece.data(), piece.size(), drawingTaken_);
+    if (got <= 0) break;
+    into.append(piece.data(), static_cast<std::size_t>(got));
+    drawingTaken_ += got;
+  } while (static_cast<std::size_t>(got) == piece.size());
+  if (drawingTaken_ < kDrawingRestart) return;
   ::ftruncate(drawing_.get(), 0);
   ::lseek(drawing_.get(), 0, SEEK_SET);
+  drawingTaken_ = 0;
 }
 
 void ViewPty::TakeShellOutput(std::string& into, std::size_t room) const {

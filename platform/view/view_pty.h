@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <cstddef>
@@ -52,6 +53,8 @@ class ViewPty {
   FileDescriptor master_;
   FileDescriptor slave_;
   FileDescriptor drawing_;
+  // How much of the drawing file has been taken.
+  mutable off_t drawingTaken_ = 0;
   termios shellMode_;
 };
 

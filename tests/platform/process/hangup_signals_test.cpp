@@ -42,6 +42,25 @@ TEST_P(HangupSignalsTest, TheSignalIsHeldBackUntilAWaitLetsItThrough) {
   EXPECT_TRUE(HangupSignalled());
 }
 
+// The first look after a quiet wait is spared; a signal that comes just after the wait is
+// found by the look after it, and ends the next wait at once.
+TEST_P(HangupSignalsTest, ASignalRightAfterAQuietWaitIsNotLost) {
+  ResetHangupSignalled();
+  EXPECT_EQ(PollOpenToHangup({}, std::chrono::milliseconds(0)), 0);
+  raise(GetParam());
+  HangupSignalled();
+  EXPECT_TRUE(HangupSignalled());
+
+  ResetHangupSignalled();
+  EXPECT_EQ(PollOpenToHangup({}, std::chrono::milliseconds(0)), 0);
+  raise(GetParam());
+  HangupSignalled();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(PollOpenToHangup({}, std::chrono::seconds(2)), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_TRUE(HangupRecorded());
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, HangupSignalsTest,
                          ::testing::Values(SIGHUP, SIGTERM, SIGINT, SIGQUIT));
 
