@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kGoalRatio = 1.3;
+constexpr double kGoalRatio = 1.1;
 constexpr double kGoalP99Milliseconds = 1.0;
 
 bool Succeeds(const std::string& command) {
@@ -77,8 +77,8 @@ int main() {
   const bench::EchoFigures figures = bench::FiguresOf(times);
   std::printf(
       "echo_latency_view_ratio_vs_limit: %.2f (goal <= %.1f with p99 < %.0f ms; p50 %.3f ms "
-      "against the pseudo-terminal's %.3f ms, p99 %.3f ms)\n",
+      "against the pseudo-terminal's %.3f ms, p99 %.3f ms against %.3f ms)\n",
       figures.Ratio(), kGoalRatio, kGoalP99Milliseconds, figures.doorMedian, figures.limitMedian,
-      figures.doorP99);
+      figures.doorP99, figures.limitP99);
   return 0;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kGoalRatio = 1.2;
+constexpr double kGoalRatio = 1.1;
 
 bench::EchoTimes MeasuredEchoTimes() {
   bench::QuoraxNode node(1);
@@ -35,7 +35,8 @@ int main() {
   const bench::EchoFigures figures = bench::FiguresOf(times);
   std::printf(
       "echo_latency_ratio_vs_limit: %.2f (goal <= %.1f; p50 %.3f ms against the "
-      "pseudo-terminal's %.3f ms, p99 %.3f ms)\n",
-      figures.Ratio(), kGoalRatio, figures.doorMedian, figures.limitMedian, figures.doorP99);
+      "pseudo-terminal's %.3f ms, p99 %.3f ms against %.3f ms)\n",
+      figures.Ratio(), kGoalRatio, figures.doorMedian, figures.limitMedian, figures.doorP99,
+      figures.limitP99);
   return 0;
 }

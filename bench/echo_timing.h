@@ -70,11 +70,13 @@ struct EchoFigures {
   double doorMedian;
   double limitMedian;
   double doorP99;
+  double limitP99;
   double Ratio() const { return doorMedian / limitMedian; }
 };
 
 inline EchoFigures FiguresOf(const EchoTimes& times) {
-  return {Quantile(times.door, 0.5), Quantile(times.limit, 0.5), Quantile(times.door, 0.99)};
+  return {Quantile(times.door, 0.5), Quantile(times.limit, 0.5), Quantile(times.door, 0.99),
+          Quantile(times.limit, 0.99)};
 }
 
 // A child that echoes every byte the moment it comes, on a raw pseudo-terminal: the fastest
