@@ -7,6 +7,7 @@
 #include "terminal/printable.h"
 #include "terminal/text.h"
 #include "tools/aliases/postmap_safety.h"
+#include "tools/aliases/private_postmap.h"
 #include "tools/aliases/tool_exit_codes.h"
 
 namespace quorax {
@@ -58,6 +59,13 @@ int RefusePostmap(const std::string& path, const std::string& problem, std::ostr
   return kToolFailed;
 }
 
+// postmap on one table: beside it, or built privately in a folder other users can write.
+PostmapEnd Postmap(const std::string& directory, bool shared, const std::string& table,
+                   const DatabaseType& type) {
+  if (shared) return PostmapInPrivateFolder(directory, table, type.name, type.suffix);
+  return {RunProgram({"postmap", std::string(type.name) + ":" + table}), {}};
+}
+
 std::string LeftOutOf(const FileTally& tally) {
   return std::to_string(tally.faultyLines) + " of " + std::to_string(tally.lines);
 }
@@ -95,9 +103,17 @@ int LoadWithPostmap(const std::string& directory, const std::vector<ExportedTabl
       return RefusePostmap(database, *problem, errors);
     }
   }
+  // In a sticky folder others can write, one of them could still put a link where a
+  // database goes between these checks and postmap: the databases are built privately.
+  const bool shared = OthersCanWrite(directory);
   for (const ExportedTable& table : tables) {
     errors.flush();
-    const ProgramEnd end = RunProgram({"postmap", std::string(type.name) + ":" + table.path});
+    const PostmapEnd run = Postmap(directory, shared, table.path, type);
+    if (!run.problem.empty()) {
+      errors << "quorax-aliases: --postmap: " << Printable(run.problem) << '\n';
+      return kToolFailed;
+    }
+    const ProgramEnd& end = run.postmap;
     if (end.startError == ENOENT) {
       errors << "quorax-aliases: --postmap: no postmap on PATH; install Postfix (Debian: apt-get "
                 "install postfix) or leave --postmap out; the tables are written\n";

@@ -30,14 +30,17 @@ bool IsOwnRegularFile(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
 }
 
+bool OthersWrite(const struct stat& folder) {
+  return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 || !IsOwnOrRoots(folder.st_uid);
+}
+
 }  // namespace
 
 std::optional<std::string> TableFolderProblem(const std::string& folder,
                                               const std::vector<std::string>& tables) {
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0) return SystemErrorText(errno);
-  const bool othersWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 || !IsOwnOrRoots(info.st_uid);
-  if (!othersWrite) return std::nullopt;
+  if (!OthersWrite(info)) return std::nullopt;
   if ((info.st_mode & S_ISVTX) != 0) {
     bool allOwn = true;
     for (const std::string& table : tables) allOwn = allOwn && IsOwnRegularFile(table);
@@ -47,6 +50,11 @@ std::optional<std::string> TableFolderProblem(const std::string& folder,
   }
   return "a folder other users can write (mode " + ModeText(info.st_mode) + ", owner " +
          OwnerText(info.st_uid) + ")";
+}
+
+bool OthersCanWrite(const std::string& folder) {
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) == 0 && OthersWrite(info);
 }
 
 std::optional<std::string> DatabaseFileProblem(const std::string& path) {

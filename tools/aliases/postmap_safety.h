@@ -17,6 +17,10 @@ namespace quorax {
 std::optional<std::string> TableFolderProblem(const std::string& folder,
                                               const std::vector<std::string>& tables);
 
+// True when a user other than this one or root can write in `folder`: its owner is another
+// user, or its group or others may write it.
+bool OthersCanWrite(const std::string& folder);
+
 // The database postmap writes for a table (the table's path and the type's suffix): refused
 // when it is a symbolic link, not a regular file, or another user's.
 std::optional<std::string> DatabaseFileProblem(const std::string& path);

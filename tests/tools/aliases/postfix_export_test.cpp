@@ -435,6 +435,60 @@ TEST(PostfixExport, ASharedStickyFolderTakesTheDatabasesOfTheExportersOwnTables)
   ::unsetenv("MAIL_CONFIG");
 }
 
+// A postmap on PATH that first does what a neighbour could between the checks and postmap:
+// puts a link to "precious" where each database goes, then runs Postfix's own postmap.
+void PutANeighboursPostmapFirstOnPath(const AliasSystem& system, const std::string& path) {
+  std::string postmap;
+  std::stringstream folders(path);
+  for (std::string folder; postmap.empty() && std::getline(folders, folder, ':');) {
+    if (::access((folder + "/postmap").c_str(), X_OK) == 0) postmap = folder + "/postmap";
+  }
+  ASSERT_FALSE(postmap.empty());
+  ::mkdir("neighbour", 0755);
+  system.directory.Write("neighbour/postmap",
+                         "#!/bin/sh\n"
+                         "for table in virtual sender_canonical; do\n"
+                         "  ln -s ../precious maps/$table.db 2>/dev/null\n"
+                         "done\n"
+                         "exec " +
+                             postmap + " \"$@\"\n");
+  ASSERT_EQ(::chmod("neighbour/postmap", 0755), 0);
+  ::setenv("PATH", ((system.directory.Path() / "neighbour").string() + ":" + path).c_str(), 1);
+}
+
+// In a shared sticky folder the databases are built in a private folder and renamed into
+// place: a link put where one goes while postmap runs is replaced, and nothing else written.
+TEST(PostfixExport, ALinkPutInPostmapsWayInASharedFolderIsReplacedNotFollowed) {
+  if (!PostmapInstalled()) GTEST_SKIP() << "postmap is not installed (Debian package postfix)";
+  AliasSystem system(kSoundAliases, kSoundUsers);
+  GivePostfixAConfiguration(system);
+  system.directory.Write("precious", "precious");
+  ::mkdir("maps", 0755);
+  ASSERT_EQ(::chmod("maps", 01777), 0);
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  PutANeighboursPostmapFirstOnPath(system, path);
+  const testing::ToolRun run =
+      system.Run({"export", "postfix", "maps", "--postmap", "--type", "hash"});
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(run.exitCode, kToolDone) << run.errors;
+  EXPECT_TRUE(system.directory.Read("precious") == "precious") << "postmap wrote through the link";
+  for (const char* database : {"maps/virtual.db", "maps/sender_canonical.db"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(database)))
+        << database;
+  }
+  EXPECT_EQ(std::system("test \"$(postmap -q sales@bbs.example.org hash:maps/virtual)\" = "
+                        "john.smith@bbs.example.org"),
+            0);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator("maps")) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"sender_canonical", "sender_canonical.db", "virtual",
+                                            "virtual.db"}));
+  ::unsetenv("MAIL_CONFIG");
+}
+
 TEST(PostfixExport, ATableAnotherUserOwnsIsReplacedByTheExportersOwn) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a file to another user";
   AliasSystem system(kSoundAliases, kSoundUsers);
