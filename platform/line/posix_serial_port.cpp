@@ -70,6 +70,7 @@ int16_t PosixSerialPort::OpenInherited() {
 
 void PosixSerialPort::Close() {
   descriptorLine_ = nullptr;
+  quietAfterWait_ = false;
   line_.reset();
   received_.clear();
   readAt_ = 0;
@@ -147,7 +148,11 @@ void PosixSerialPort::SendSome(std::string_view& text,
 // only show after them. Carrier detect, the hang-up signals and a stalled send count always.
 bool PosixSerialPort::CarrierLost() {
   if (!Buffered()) {
-    Receive();
+    if (std::exchange(quietAfterWait_, false)) {
+      foundNothing_ = true;
+    } else {
+      Receive();
+    }
     CheckSendSide();
   }
   return LineLost() || HangupSignalledUnlessJustLooked();
@@ -162,6 +167,7 @@ int PosixSerialPort::PollDescriptor() const {
 // Takes whatever has arrived into the emptied buffer with one read, which also finds end of
 // file and hang-up on the receiving side.
 void PosixSerialPort::Receive() {
+  quietAfterWait_ = false;
   if (!line_ || hungUp_) return;
   received_.clear();
   readAt_ = 0;

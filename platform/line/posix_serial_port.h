@@ -44,6 +44,9 @@ class PosixSerialPort final : public SerialPort {
   int PollDescriptor() const override;
   // Bytes already taken in from the device are waiting now.
   bool InputHeld() const override { return Buffered(); }
+  // A wait that found the receiving descriptor without data and not hung up spares the next
+  // look its read.
+  void TakeWaitResult(bool ready) const override { quietAfterWait_ = !ready; }
 
   void UseInheritedDescriptor(int16_t kind, int descriptor, bool standardIoOtherwise) override;
   std::optional<Failure> OpenFailure() const override { return openFailure_; }
@@ -78,6 +81,8 @@ class PosixSerialPort final : public SerialPort {
   bool sendsApart_ = false;
   // The last read found nothing: the next byte asked for in the same look is not read for.
   bool foundNothing_ = false;
+  // The last wait found nothing on the receiving descriptor, and nothing has looked since.
+  mutable bool quietAfterWait_ = false;
   bool hungUp_ = false;
   bool stalled_ = false;
   bool unreachable_ = false;

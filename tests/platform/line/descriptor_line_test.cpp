@@ -105,6 +105,30 @@ TEST(DescriptorLine, ATelnetSocketCarriesTheCallersBytesWithoutTheProtocol) {
   EXPECT_FALSE(port.CarrierLost());
 }
 
+// A wait that found the line quiet spares the next look its read; what came after the wait
+// is read by the look after, and a wait that found the line ready is always read after.
+TEST(DescriptorLine, AQuietWaitSparesOneReadAndLosesNothing) {
+  TelnetConnection connection;
+  PosixSerialPort port;
+  ASSERT_TRUE(OpenOn(port, kInheritedTelnetSocket, connection.door));
+  port.TakeWaitResult(false);
+  connection.Send("x");
+  EXPECT_FALSE(port.CarrierLost());
+  EXPECT_FALSE(port.InputHeld());
+  EXPECT_EQ(ReadAll(port), "x");
+
+  connection.Send("y");
+  port.TakeWaitResult(true);
+  EXPECT_FALSE(port.CarrierLost());
+  EXPECT_TRUE(port.InputHeld());
+  EXPECT_EQ(ReadAll(port), "y");
+
+  port.TakeWaitResult(false);
+  connection.HangUp();
+  port.CarrierLost();
+  EXPECT_TRUE(port.CarrierLost());
+}
+
 // What the port has taken in as characters: a UTF-8 character still incomplete gives none.
 std::string ReadCharacters(PosixSerialPort& port) {
   std::string characters;
