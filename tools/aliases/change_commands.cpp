@@ -10,6 +10,7 @@
 #include "alias/mail_record.h"
 #include "platform/process/failure.h"
 #include "terminal/text.h"
+#include "tools/aliases/change_texts.h"
 #include "tools/aliases/file_failure.h"
 #include "tools/aliases/printable.h"
 #include "tools/aliases/tool_exit_codes.h"
@@ -93,15 +94,6 @@ std::string_view KindOf(const AliasLines& lines, const FoundLine& alias) {
   return lines.IsOutgoing(alias) ? "outgoing" : "incoming";
 }
 
-// True for a word the forbidden list can hold as a line: printable ASCII without blanks.
-bool IsForbiddableWord(std::string_view word) {
-  if (word.empty()) return false;
-  for (const char c : word) {
-    if (c <= ' ' || c > '~') return false;
-  }
-  return true;
-}
-
 class ChangeRun {
  public:
   ChangeRun(const ToolConfiguration& configuration, const ChangeRequest& request,
@@ -170,8 +162,7 @@ class ChangeRun {
     if (lines.aliases.empty()) return NotInUse();
     const std::string& newAlias = request_.newAlias;
     if (const std::optional<std::string_view> refusal = RenameRefusal(lines)) {
-      context_.errors << "quorax-aliases: " << Quoted(newAlias) << ": " << RefusalText(*refusal)
-                      << "; nothing changed\n";
+      TellRenameRefused(context_.errors, newAlias, *refusal);
       if (!request_.dryRun) RecordRenames(lines, LogFacility::kMailRefusal, *refusal);
       return kToolFoundNo;
     }
@@ -192,99 +183,67 @@ class ChangeRun {
     return kToolDone;
   }
 
-  // Why the new name cannot be had, as a creation would refuse it: the alias rule, an
-  // alias-database line other than the renamed ones holding it in any case, the forbidden list.
+  // Why the new name cannot be had, as a creation would refuse it; in use means held in any
+  // case by an alias-database line other than the renamed ones.
   std::optional<std::string_view> RenameRefusal(const AliasLines& lines) const {
     const std::string& newAlias = request_.newAlias;
-    if (!IsValidAlias(newAlias)) return "alias_rule";
-    const std::vector<FoundLine> holders =
-        LinesWhere(settings_.AliasDatabasePath,
-                   [&](std::string_view line) { return LineWordIsIgnoringCase(line, newAlias); });
-    for (const FoundLine& holder : holders) {
-      bool renamed = false;
-      for (const FoundLine& line : lines.aliases) renamed = renamed || line.number == holder.number;
-      if (!renamed) return "in_use";
-    }
-    const bool forbidden = NamingFile(settings_.ForbiddenListPath, [&] {
-      return IsForbiddenAlias(settings_.ForbiddenListPath, newAlias);
+    return NewAliasRefusal(settings_, newAlias, [&] {
+      const std::vector<FoundLine> holders =
+          LinesWhere(settings_.AliasDatabasePath,
+                     [&](std::string_view line) { return LineWordIsIgnoringCase(line, newAlias); });
+      for (const FoundLine& holder : holders) {
+        bool renamed = false;
+        for (const FoundLine& line : lines.aliases) {
+          renamed = renamed || line.number == holder.number;
+        }
+        if (!renamed) return true;
+      }
+      return false;
     });
-    if (forbidden) return "forbidden";
-    return std::nullopt;
-  }
-
-  static std::string RefusalText(std::string_view refusal) {
-    if (refusal == "alias_rule") {
-      return "breaks the alias rule (1 to 10 letters, digits, \".\", \"-\" and \"_\")";
-    }
-    return refusal == "in_use" ? "already in use" : "forbidden";
   }
 
   void RecordRenames(const AliasLines& lines, LogFacility facility,
                      std::optional<std::string_view> refusal) {
     for (const FoundLine& line : lines.aliases) {
-      std::string text = RecordText({{"action", "rename"},
-                                     {"kind", KindOf(lines, line)},
-                                     {"alias", WordOf(line.text)},
-                                     {"new_alias", request_.newAlias},
-                                     {"local_part", RestOf(line.text)}});
-      if (refusal) text += ' ' + MailRecordText({{"status", "refused"}, {"reason", *refusal}});
-      context_.log.Record(facility, text);
+      context_.log.Record(facility,
+                          RenameRecordText(context_.user, KindOf(lines, line), WordOf(line.text),
+                                           request_.newAlias, RestOf(line.text), refusal));
     }
   }
 
   int Forbid() {
-    const std::string& word = request_.subject;
-    if (!IsForbiddableWord(word)) {
-      context_.errors << "quorax-aliases: " << Quoted(word)
-                      << ": a forbidden-list word is printable ASCII without blanks; nothing "
-                         "changed\n";
-      return kToolFoundNo;
+    if (const std::optional<int> refused = AddForbiddenWord(settings_, request_, context_)) {
+      return *refused;
     }
-    const std::string& path = settings_.ForbiddenListPath;
-    if (NamingFile(path, [&] { return IsForbiddenAlias(path, word); })) {
-      context_.errors << "quorax-aliases: " << Quoted(word) << ": already forbidden\n";
-      return kToolFoundNo;
-    }
-    context_.out << "+ " << Printable(path) << ": " << Printable(word) << '\n';
-    if (request_.dryRun) {
-      context_.out << "dry run: nothing changed\n";
-    } else {
-      NamingFile(path, [&] { AppendLine(path, word); });
-      Record(LogFacility::kMail, {{"action", "forbid"}, {"word", word}});
-    }
-    ListNowForbidden(word);
+    ListNowForbidden(request_.subject);
     return kToolDone;
   }
 
   // The aliases and local parts the word forbids, which stay until they are removed.
   void ListNowForbidden(std::string_view word) {
-    const std::string verb = request_.dryRun ? "would be" : "is now";
     for (const FoundLine& line :
          LinesWhere(settings_.AliasDatabasePath, [&](std::string_view text) {
            return SameIgnoringCase(WordOf(text), word) || SameIgnoringCase(RestOf(text), word);
          })) {
-      context_.out << Printable(settings_.AliasDatabasePath) << ':' << line.number << ": "
-                   << Quoted(line.text) << ' ' << verb << " forbidden; remove "
-                   << Printable(WordOf(line.text)) << " takes it away\n";
+      TellNowForbidden(context_.out, Location(settings_.AliasDatabasePath, line), line.text,
+                       WordOf(line.text), request_.dryRun);
     }
     for (const FoundLine& line : LinesWhere(settings_.UserListPath, [&](std::string_view text) {
            return SameIgnoringCase(WordOf(text), word);
          })) {
-      context_.out << Printable(settings_.UserListPath) << ':' << line.number << ": "
-                   << Quoted(line.text) << ' ' << verb << " forbidden; remove "
-                   << Printable(RestOf(line.text)) << " takes it away\n";
+      TellNowForbidden(context_.out, Location(settings_.UserListPath, line), line.text,
+                       RestOf(line.text), request_.dryRun);
     }
   }
 
-  int NotInUse() {
-    context_.errors << "quorax-aliases: " << Quoted(request_.subject)
-                    << ": not in use; nothing changed\n";
-    return kToolFoundNo;
+  static std::string Location(const std::string& path, const FoundLine& line) {
+    return Printable(path) + ':' + std::to_string(line.number);
   }
 
+  int NotInUse() { return TellNotInUse(context_.errors, request_.subject); }
+
   void Show(char sign, const std::string& path, const FoundLine& line) {
-    context_.out << sign << ' ' << Printable(path) << ':' << line.number << ": "
-                 << Printable(line.text) << '\n';
+    context_.out << sign << ' ' << Location(path, line) << ": " << Printable(line.text) << '\n';
   }
 
   void ShowReplaced(const std::string& path, const FoundLine& line, const std::string& text) {
@@ -295,22 +254,16 @@ class ChangeRun {
   // Makes the change, unless this is a dry run; whether it was made.
   bool Apply(const AliasFilesChange& change) {
     if (request_.dryRun) {
-      context_.out << "dry run: nothing changed\n";
+      TellDryRun(context_.out);
       return false;
     }
     ChangeAliasFiles(settings_, lock_, change, context_.watch);
     return true;
   }
 
-  // The record of a change: who made it, then its fields.
-  std::string RecordText(std::initializer_list<RecordField> fields,
-                         std::string_view note = {}) const {
-    return MailRecordText({{"user", context_.user}}) + ' ' + MailRecordText(fields, note);
-  }
-
   void Record(LogFacility facility, std::initializer_list<RecordField> fields,
               std::string_view note = {}) {
-    context_.log.Record(facility, RecordText(fields, note));
+    context_.log.Record(facility, ChangeRecordText(context_.user, fields, note));
   }
 
   const ServiceSettings& settings_;
