@@ -171,7 +171,8 @@ int RunAliasTool(const std::vector<std::string>& arguments, std::ostream& out, s
     out << "quorax-aliases " << VersionNumber() << '\n';
     return kToolDone;
   }
-  if (const std::optional<int> exitCode = RunDatabaseTool(arguments, out, errors)) return *exitCode;
+  if (const std::optional<int> exitCode = RunDatabaseTool(arguments, out, errors, log))
+    return *exitCode;
   if (const std::optional<ChangeRequest> change =
           ParseChangeRequest(WordsAfterConfiguration(arguments))) {
     return WithConfiguration(arguments[0], errors, [&](const ToolConfiguration& configuration) {

@@ -6,7 +6,7 @@
 namespace quorax {
 
 std::optional<int> RunDatabaseTool(const std::vector<std::string>& arguments, std::ostream& out,
-                                   std::ostream& errors) {
+                                   std::ostream& errors, SystemLog& log) {
   if (arguments.size() < 2) return std::nullopt;
   ToolConfiguration configuration{arguments[0], {}};
   try {
@@ -17,7 +17,7 @@ std::optional<int> RunDatabaseTool(const std::vector<std::string>& arguments, st
   if (!IsDatabaseUri(configuration.settings.AliasDatabasePath)) return std::nullopt;
   const int exitCode = RunDatabaseCommand(
       configuration, std::vector<std::string>(arguments.begin() + 1, arguments.end()),
-      {out, errors});
+      {out, errors}, log);
   out.flush();
   return exitCode;
 }

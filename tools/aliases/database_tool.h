@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/system_log.h"
 #include "tools/aliases/postfix_export.h"
 
 namespace quorax {
@@ -13,7 +14,7 @@ namespace quorax {
 // database (see RunDatabaseCommand); the exit code. Nothing when the configuration names alias
 // files or cannot be read, which the files' commands report.
 std::optional<int> RunDatabaseTool(const std::vector<std::string>& arguments, std::ostream& out,
-                                   std::ostream& errors);
+                                   std::ostream& errors, SystemLog& log);
 
 // The commands on a database store, `words` being the command and what follows it:
 //   init                                 creates the schema or brings it to this version
@@ -23,8 +24,10 @@ std::optional<int> RunDatabaseTool(const std::vector<std::string>& arguments, st
 //   export postfix DIR [--postmap]       the tables of the sound rows, as from the files
 //   import ALIAS-DATABASE USER-LIST      the sound lines of two alias files into an empty
 //                                        database, in one transaction, with a summary
+//   remove, rename, forbid               as on the alias files (pgsql_changes.h), recorded on
+//                                        `log`
 // A build without libpq says so. Returns the exit code (see tool_exit_codes.h).
 int RunDatabaseCommand(const ToolConfiguration& configuration,
-                       const std::vector<std::string>& words, ToolOutput output);
+                       const std::vector<std::string>& words, ToolOutput output, SystemLog& log);
 
 }  // namespace quorax

@@ -9,9 +9,11 @@
 #include "alias/pgsql_connection.h"
 #include "alias/pgsql_schema.h"
 #include "platform/process/failure.h"
+#include "platform/process/user_name.h"
 #include "terminal/printable.h"
 #include "tools/aliases/database_tool.h"
 #include "tools/aliases/file_failure.h"
+#include "tools/aliases/pgsql_changes.h"
 #include "tools/aliases/pgsql_check.h"
 #include "tools/aliases/pgsql_import.h"
 #include "tools/aliases/pgsql_rows.h"
@@ -160,30 +162,45 @@ constexpr std::string_view kUsage =
     "       quorax-aliases CONFIG find ALIAS\n"
     "       quorax-aliases CONFIG list [LOCAL-PART]\n"
     "       quorax-aliases CONFIG export postfix DIR [--postmap] [--type TYPE]\n"
-    "       quorax-aliases CONFIG import ALIAS-DATABASE USER-LIST\n";
+    "       quorax-aliases CONFIG import ALIAS-DATABASE USER-LIST\n"
+    "       quorax-aliases CONFIG remove ALIAS [--dry-run]\n"
+    "       quorax-aliases CONFIG rename ALIAS NEW [--dry-run]\n"
+    "       quorax-aliases CONFIG forbid WORD [--dry-run]\n";
 
 int Usage(ToolOutput output) {
   output.errors << kUsage;
   return kToolFailed;
 }
 
+// Runs one command; a connection, statement or file that fails is named on `errors`.
+template <typename Command>
+int Told(std::ostream& errors, Command&& command) {
+  try {
+    return command();
+  } catch (const Failure& failure) {
+    errors << "quorax-aliases: " << failure.path << ": " << failure.reason << '\n';
+  } catch (const FileFailure& failure) {
+    errors << "quorax-aliases: " << failure.path << ": " << failure.reason << '\n';
+  }
+  return kToolFailed;
+}
+
 }  // namespace
 
 int RunDatabaseCommand(const ToolConfiguration& configuration, const CommandWords& words,
-                       ToolOutput output) {
+                       ToolOutput output, SystemLog& log) {
+  if (const std::optional<ChangeRequest> change = ParseChangeRequest(words)) {
+    ChangeContext context{output.out, output.errors, log, RealUserName(), {}};
+    return Told(output.errors, [&] { return RunDatabaseChange(configuration, *change, context); });
+  }
   const CommandWords rest(words.begin() + 1, words.end());
   for (const DatabaseCommand& command : kCommands) {
     if (words[0] != command.name) continue;
     if (rest.size() < command.fewestWords || rest.size() > command.mostWords) return Usage(output);
-    try {
+    return Told(output.errors, [&] {
       const int exitCode = command.run(configuration, rest, output);
       return exitCode < 0 ? Usage(output) : exitCode;
-    } catch (const Failure& failure) {
-      output.errors << "quorax-aliases: " << failure.path << ": " << failure.reason << '\n';
-    } catch (const FileFailure& failure) {
-      output.errors << "quorax-aliases: " << failure.path << ": " << failure.reason << '\n';
-    }
-    return kToolFailed;
+    });
   }
   return Usage(output);
 }

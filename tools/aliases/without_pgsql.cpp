@@ -6,7 +6,7 @@
 namespace quorax {
 
 int RunDatabaseCommand(const ToolConfiguration& configuration, const std::vector<std::string>&,
-                       ToolOutput output) {
+                       ToolOutput output, SystemLog&) {
   output.errors << "quorax-aliases: "
                 << UriWithoutPassword(configuration.settings.AliasDatabasePath)
                 << ": this quorax-aliases was built without PostgreSQL support (libpq)\n";

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/user_name.h"
+#include "tests/harness/recording_log.h"
 #include "tests/harness/test_database.h"
 #include "tests/tools/aliases/alias_system.h"
 
@@ -168,6 +170,156 @@ TEST(DatabaseImport, IsRefusedIntoADatabaseThatHoldsAnAlias) {
   EXPECT_EQ(import.errors, "quorax-aliases: " + system.database.Uri() +
                                ": holds 1 aliases; import fills an empty database only\n");
   EXPECT_EQ(system.database.Query("SELECT alias FROM quorax_aliases"), (Rows{{"ML"}}));
+}
+
+// John has JS and the incoming sales; Mary has ML: rows 1 to 3.
+struct ChangedDatabase : DatabaseSystem {
+  ChangedDatabase() {
+    if (!database.Available()) return;
+    Run({"init"});
+    Insert("JS", "john.smith", "outgoing");
+    Insert("sales", "john.smith", "incoming");
+    Insert("ML", "mary.lee", "outgoing");
+  }
+  Rows Aliases() {
+    return database.Query(
+        "SELECT alias, local_part, kind FROM quorax_aliases"
+        " ORDER BY id");
+  }
+  std::string Row(int id) const { return database.Uri() + " row " + std::to_string(id); }
+};
+
+std::string User() {
+  return "user=" + RealUserName();
+}
+
+TEST(DatabaseChanges, ChangeTheRowsAndRecordTheChangeAsOnTheAliasFiles) {
+  const struct {
+    std::string name;
+    std::vector<std::string> words;
+    Rows aliases;
+    std::vector<std::string> out;  // after each row's place
+    std::string record;
+  } cases[] = {
+      {"remove an incoming alias in another case",
+       {"remove", "SALES"},
+       {{"JS", "john.smith", "outgoing"}, {"ML", "mary.lee", "outgoing"}},
+       {"- 2: sales john.smith (incoming)"},
+       "action=remove kind=incoming alias=sales local_part=john.smith"},
+      {"rename an outgoing alias, the user list with it",
+       {"rename", "ML", "Mary"},
+       {{"JS", "john.smith", "outgoing"},
+        {"sales", "john.smith", "incoming"},
+        {"Mary", "mary.lee", "outgoing"}},
+       {"- 3: ML mary.lee (outgoing)", "+ 3: Mary mary.lee (outgoing)"},
+       "action=rename kind=outgoing alias=ML new_alias=Mary local_part=mary.lee"},
+      {"rename an incoming alias, kept in lower case",
+       {"rename", "sales", "Shop"},
+       {{"JS", "john.smith", "outgoing"},
+        {"shop", "john.smith", "incoming"},
+        {"ML", "mary.lee", "outgoing"}},
+       {"- 2: sales john.smith (incoming)", "+ 2: shop john.smith (incoming)"},
+       "action=rename kind=incoming alias=sales new_alias=Shop local_part=john.smith"},
+      {"rename to another case of the same alias",
+       {"rename", "JS", "js"},
+       {{"js", "john.smith", "outgoing"},
+        {"sales", "john.smith", "incoming"},
+        {"ML", "mary.lee", "outgoing"}},
+       {"- 1: JS john.smith (outgoing)", "+ 1: js john.smith (outgoing)"},
+       "action=rename kind=outgoing alias=JS new_alias=js local_part=john.smith"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChangedDatabase system;
+    QUORAX_REQUIRE_DATABASE(system.database);
+    testing::RecordingLog log;
+    const ToolRun run = system.Run(c.words, log);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    std::vector<std::string> out;
+    for (const std::string& line : c.out) {
+      out.push_back(line.substr(0, 2) + system.database.Uri() + " row " + line.substr(2));
+    }
+    EXPECT_EQ(OutputLines(run.out), out);
+    EXPECT_EQ(system.Aliases(), c.aliases);
+    EXPECT_EQ(log.Texts(LogFacility::kMail), std::vector<std::string>{User() + " " + c.record});
+    EXPECT_EQ(system.Run({"check"}).exitCode, 0);
+  }
+}
+
+TEST(DatabaseChanges, ADryRunShowsTheRowAndChangesNothing) {
+  ChangedDatabase system;
+  QUORAX_REQUIRE_DATABASE(system.database);
+  testing::RecordingLog log;
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"remove", "JS", "--dry-run"},
+        {"rename", "JS", "J", "--dry-run"}}) {
+    const ToolRun run = system.Run(words, log);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(OutputLines(run.out).back(), "dry run: nothing changed");
+    EXPECT_EQ(OutputLines(run.out).front(), "- " + system.Row(1) + ": JS john.smith (outgoing)");
+  }
+  EXPECT_EQ(system.Aliases().size(), 3u);
+  EXPECT_TRUE(log.entries.empty());
+}
+
+// A new name is refused as a creation would refuse it, the refusal recorded; an alias not in
+// use changes nothing.
+TEST(DatabaseChanges, RefusalsChangeNothingAndExitWithOne) {
+  const struct {
+    std::vector<std::string> words;
+    std::string message;
+    std::string reason;  // the refusal recorded, if any
+  } cases[] = {
+      {{"rename", "JS", "ml"}, "quorax-aliases: \"ml\": already in use; nothing changed", "in_use"},
+      {{"rename", "JS", "ROOT"},
+       "quorax-aliases: \"ROOT\": forbidden; nothing changed",
+       "forbidden"},
+      {{"rename", "JS", "a b"},
+       "quorax-aliases: \"a b\": breaks the alias rule (1 to 10 letters, digits, \".\", "
+       "\"-\" and \"_\"); nothing changed",
+       "alias_rule"},
+      {{"remove", "nobody"}, "quorax-aliases: \"nobody\": not in use; nothing changed", ""},
+      {{"rename", "nobody", "x"}, "quorax-aliases: \"nobody\": not in use; nothing changed", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    ChangedDatabase system;
+    QUORAX_REQUIRE_DATABASE(system.database);
+    const Rows before = system.Aliases();
+    testing::RecordingLog log;
+    const ToolRun run = system.Run(c.words, log);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, c.message + "\n");
+    EXPECT_EQ(system.Aliases(), before);
+    EXPECT_TRUE(log.Texts(LogFacility::kMail).empty());
+    if (c.reason.empty()) continue;
+    const std::string newAlias = c.words[2] == "a b" ? "\"a b\"" : c.words[2];
+    EXPECT_EQ(log.Texts(LogFacility::kMailRefusal),
+              std::vector<std::string>{
+                  User() + " action=rename kind=outgoing alias=JS new_alias=" + newAlias +
+                  " local_part=john.smith status=refused reason=" + c.reason});
+  }
+}
+
+TEST(DatabaseChanges, ForbidAppendsTheWordAndListsTheRowsItNowForbids) {
+  ChangedDatabase system;
+  QUORAX_REQUIRE_DATABASE(system.database);
+  system.Insert("x", "Sales", "outgoing");
+  testing::RecordingLog log;
+  const ToolRun run = system.Run({"forbid", "SALES"}, log);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(
+      OutputLines(run.out),
+      (std::vector<std::string>{
+          "+ forbidden.lst: SALES",
+          system.Row(2) + ": \"sales john.smith\" is now forbidden; remove sales takes it away",
+          system.Row(4) + ": \"x Sales\" is now forbidden; remove x takes it away"}));
+  EXPECT_EQ(testing::CrLfLines(system.directory.Read("forbidden.lst")).back(), "SALES");
+  EXPECT_EQ(system.Aliases().size(), 4u);
+  EXPECT_EQ(log.Texts(LogFacility::kMail),
+            std::vector<std::string>{User() + " action=forbid word=SALES"});
+  EXPECT_EQ(system.Run({"forbid", "sales"}).errors,
+            "quorax-aliases: \"sales\": already forbidden\n");
 }
 
 }  // namespace
