@@ -3,7 +3,7 @@
 // benchmark's own, at the alias prompt, against a pseudo-terminal's own limit measured in the
 // same run, keystroke by keystroke in turn: the median of the door's keystroke-to-echo times
 // over the limit's, and the door's 99th percentile. The door and the limit run on one
-// processor, the caller on another.
+// processor, the caller on another, the sysop's tmux on a third where there is one.
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +55,10 @@ bench::EchoTimes MeasuredEchoTimes() {
   if (!node.Made() || master < 0) return {};
   bench::CallerEnd caller(master);
   const bench::ProcessorPair processors = bench::ChooseProcessors();
+  // The tmux server, the sysop's terminal, runs on a processor of its own where there is one:
+  // left free, it is woken onto the door's, where it takes turns with the door and the limit
+  // alike, or onto the caller's, where it delays the echo's reading.
+  bench::StayOn(processors.spare);
   const SysopPane pane(node, slave, processors.timed);
   bench::StayOn(processors.caller);
   bench::RawEchoChild limit(processors.timed);

@@ -30,10 +30,12 @@ inline constexpr std::string_view kAliasPrompt = "QUIT to quit : ";
 
 // Two processors of those the benchmark may use: one for the caller, one for the processes it
 // times (a door and the line's limit), so that every keystroke crosses between the same two
-// whatever the scheduler would choose; -1 each where there is only one.
+// whatever the scheduler would choose; -1 each where there is only one. A third, where there
+// is one, for what watches beside them (the sysop's terminal); -1 where there is none.
 struct ProcessorPair {
   int caller = -1;
   int timed = -1;
+  int spare = -1;
 };
 
 inline ProcessorPair ChooseProcessors() {
@@ -45,8 +47,10 @@ inline ProcessorPair ChooseProcessors() {
     if (!CPU_ISSET(cpu, &allowed)) continue;
     if (pair.timed < 0) {
       pair.timed = cpu;
-    } else {
+    } else if (pair.caller < 0) {
       pair.caller = cpu;
+    } else {
+      pair.spare = cpu;
       break;
     }
   }
